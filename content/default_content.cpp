@@ -1,0 +1,63 @@
+#include "content/default_content.h"
+
+#include "content/deck_file.h"
+#include "content/scenes/scenes.h"
+#include "engine/app/application.h"
+#include "engine/localization/localization_table.h"
+#include "engine/tracking/tracked_target.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/toggle.h"
+#include "shell/application_quit.h"
+#include "shell/frame_rate_setter.h"
+#include "shell/loading.h"
+#include "shell/never_sleep.h"
+#include "tracking/cards_dictionary.h"
+#include "tracking/cards_tracker.h"
+#include "tracking/regs_tracker.h"
+#include "tracking/smooth_ar.h"
+#include "tracking/tracking_setup.h"
+
+namespace ll::content {
+
+ContentFiles loadContentFiles(const std::string& dir) {
+  ContentFiles files;
+  files.dir = dir;
+  files.deck = readDeck(dir + "/deck.csv");
+  files.sheet = std::make_shared<LocalizationTable>(LocalizationTable::load(dir + "/localization.csv"));
+  return files;
+}
+
+void installContent(Application& app, const ContentFiles& files) {
+  registerComponentTypes(app.types());
+  app.setLocalization(files.sheet);
+  app.setScenes({
+      {"Loading", [](Application& a) { buildLoadingScene(a); }},
+      {"Main", [files](Application& a) { buildMainScene(a, files); }},
+  });
+}
+
+void registerComponentTypes(ComponentTypes& types) {
+  types.add<TrackedTarget>();
+  types.add<Button>();
+  types.add<Toggle>();
+  types.add<Image>();
+  types.add<TextLabel>();
+  types.add<Loading>();
+  types.add<FrameRateSetter>();
+  types.add<NeverSleep>();
+  types.add<ApplicationQuit>();
+  types.add<TrackingSetup>();
+  types.add<SmoothAR>();
+  types.add<CardsTracker>();
+  types.add<RegsTracker>();
+  types.add<CardsDictionary>();
+}
+
+void resetStaticState() {
+  CardsTracker::resetStaticState();
+  RegsTracker::resetStaticState();
+}
+
+}  // namespace ll::content

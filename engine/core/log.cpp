@@ -1,0 +1,52 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ll {
+
+std::string escapeControl(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+  LogLine line{clock_ ? clock_() : 0.0, level, escapeControl(text)};
+  ++total_;
+  if (lines_.size() >= capacity_) {
+    // Drop the oldest tenth at once, so trimming costs nothing per line.
+    auto drop = std::max<std::size_t>(1, capacity_ / 10);
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(std::min(drop, lines_.size())));
+  }
+  lines_.push_back(std::move(line));
+  if (sink_) sink_(lines_.back());
+}
+
+std::string_view levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+}  // namespace ll

@@ -1,0 +1,52 @@
+#pragma once
+// The application's one log. Every line carries the application time at which it was written.
+// Control characters are escaped on the way in, so one log line is always one line of text,
+// whatever a QR code or a file put into it.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ll {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  double time = 0;
+  LogLevel level = LogLevel::Info;
+  std::string text;
+};
+
+// Escapes control characters (and DEL) as \n, \r, \t, \\ or \xHH; other bytes pass unchanged.
+std::string escapeControl(std::string_view text);
+
+class Log {
+ public:
+  void info(std::string_view text) { write(LogLevel::Info, text); }
+  void warning(std::string_view text) { write(LogLevel::Warning, text); }
+  void error(std::string_view text) { write(LogLevel::Error, text); }
+  void write(LogLevel level, std::string_view text);
+
+  const std::vector<LogLine>& lines() const { return lines_; }
+  // The time source for new lines (the application clock); lines are stamped 0 without one.
+  void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+  // Called with every new line, after it is stored (the runner prints from here).
+  void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
+  // Lines kept in memory; the oldest are dropped past it so a long run stays bounded.
+  // Indices into lines() shift accordingly: use totalWritten() to count lines across drops.
+  void setCapacity(std::size_t capacity) { capacity_ = capacity; }
+  std::size_t totalWritten() const { return total_; }
+  std::size_t dropped() const { return total_ - lines_.size(); }
+
+ private:
+  std::vector<LogLine> lines_;
+  std::function<double()> clock_;
+  std::function<void(const LogLine&)> sink_;
+  std::size_t capacity_ = 1'000'000;
+  std::size_t total_ = 0;
+};
+
+std::string_view levelName(LogLevel level);
+
+}  // namespace ll

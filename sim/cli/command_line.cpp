@@ -1,0 +1,157 @@
+#include "sim/cli/command_line.h"
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+#include "content/default_content.h"
+#include "engine/data/csv.h"
+#include "sim/runner/session_runner.h"
+
+#ifndef LL_SOURCE_CONTENT_DIR
+#define LL_SOURCE_CONTENT_DIR "content"
+#endif
+
+namespace ll::sim {
+
+namespace {
+
+constexpr const char* kUsage = R"(ledgerlens: the companion application of the coin ledger card game, on a simulated camera
+
+usage:
+  ledgerlens                       start on the default content and play the demo session
+  ledgerlens run FILE.session ...  play these sessions, in order, each on a fresh start
+  ledgerlens play                  read session commands from the keyboard
+  ledgerlens --help                this text
+
+options:
+  --fps N          fix the frame rate at N frames per second
+  --quiet          print only failures
+  --trace FILE     write every frame's state to FILE (one JSON object per line)
+  --content DIR    run on another content folder (deck.csv, localization.csv, demo.session)
+
+exit status: 0 every expect held, 1 an expect failed, 2 a session could not be run
+)";
+
+struct Arguments {
+  std::string command;  // "", "run", "play", "help"
+  std::vector<std::string> files;
+  RunOptions options;
+  std::string contentDir;
+};
+
+// Throws std::invalid_argument with the reason.
+Arguments parseArguments(const std::vector<std::string>& args) {
+  Arguments a;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* option) -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(std::string(option) + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      a.command = "help";
+    } else if (arg == "--quiet") {
+      a.options.quiet = true;
+    } else if (arg == "--fps") {
+      const std::string& v = value("--fps");
+      std::size_t used = 0;
+      int fps = 0;
+      try {
+        fps = std::stoi(v, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used != v.size() || fps < 1 || fps > 1000) {
+        throw std::invalid_argument("--fps needs a whole number from 1 to 1000, got '" + v + "'");
+      }
+      a.options.fixedFrameRate = fps;
+    } else if (arg == "--trace") {
+      a.options.tracePath = value("--trace");
+    } else if (arg == "--content") {
+      a.contentDir = value("--content");
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw std::invalid_argument("unknown option '" + arg + "' (see ledgerlens --help)");
+    } else if (a.command.empty() && (arg == "run" || arg == "play")) {
+      a.command = arg;
+    } else if (a.command == "run") {
+      a.files.push_back(arg);
+    } else {
+      throw std::invalid_argument("unexpected argument '" + arg + "' (see ledgerlens --help)");
+    }
+  }
+  if (a.command == "run" && a.files.empty()) throw std::invalid_argument("run needs at least one session file");
+  return a;
+}
+
+int playInteractive(const content::ContentFiles& files, const RunOptions& options, std::istream& in,
+                    std::ostream& out) {
+  SessionRunner runner(files, options, out);
+  runner.startUp();
+  out << "ledgerlens play: type session commands, one a line (end with Ctrl-D)\n";
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    try {
+      std::optional<SessionLine> line = parseSessionLine("stdin", number, text);
+      if (!line) continue;
+      if (!runner.runLine(*line, "stdin")) {
+        if (runner.result().quit) break;
+        // A line that could not be run stops a file, but at the keyboard the user simply retries.
+        out << "(line not run)\n";
+        runner.clearStop();
+      }
+    } catch (const SessionError& e) {
+      out << e.what() << "\n";
+    }
+  }
+  runner.finish();
+  return runner.result().failures > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+std::string findDefaultContent(const std::string& executablePath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
+  if (!ec) {
+    fs::path installed = exe.parent_path().parent_path() / "share" / "ledgerlens" / "content";
+    if (fs::exists(installed / "deck.csv", ec)) return installed.string();
+  }
+  return LL_SOURCE_CONTENT_DIR;
+}
+
+int runCommandLine(const std::vector<std::string>& args, const std::string& executablePath, std::istream& in,
+                   std::ostream& out) {
+  Arguments a;
+  try {
+    a = parseArguments(args);
+  } catch (const std::invalid_argument& e) {
+    out << "ledgerlens: " << e.what() << "\n";
+    return 2;
+  }
+  if (a.command == "help") {
+    out << kUsage;
+    return 0;
+  }
+  const std::string contentDir = a.contentDir.empty() ? findDefaultContent(executablePath) : a.contentDir;
+  content::ContentFiles files;
+  try {
+    files = content::loadContentFiles(contentDir);
+  } catch (const CsvError& e) {
+    out << e.what() << "\n";
+    return 2;
+  }
+  try {
+    if (a.command == "play") return playInteractive(files, a.options, in, out);
+    if (a.command.empty()) a.files = {contentDir + "/demo.session"};
+    return runSessionFiles(a.files, files, a.options, out);
+  } catch (const std::exception& e) {
+    out << "ledgerlens: " << e.what() << "\n";
+    return 2;
+  }
+}
+
+}  // namespace ll::sim

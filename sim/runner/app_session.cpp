@@ -1,0 +1,36 @@
+#include "sim/runner/app_session.h"
+
+#include <stdexcept>
+
+#include "shell/loading.h"
+
+namespace ll::sim {
+
+AppSession::AppSession(const content::ContentFiles& files, int fixedFrameRate) {
+  content::resetStaticState();
+  app_ = std::make_unique<Application>();
+  app_->fixFrameRate(fixedFrameRate);
+  app_->setTrackingKit(&kit_);
+  content::installContent(*app_, files);
+}
+
+AppSession::~AppSession() {
+  app_.reset();
+  // The static events held callbacks of this application's components.
+  content::resetStaticState();
+}
+
+bool AppSession::loadingScreenGone() const {
+  return app_->activeSceneIndex() == content::kMainScene && app_->findComponents<Loading>().empty();
+}
+
+void AppSession::startUp(int maxFrames) {
+  app_->start(content::kLoadingScene);
+  for (int i = 0; i < maxFrames && !loadingScreenGone(); ++i) app_->runFrame();
+  if (!loadingScreenGone()) {
+    throw std::runtime_error("the loading screen was still up after " + std::to_string(maxFrames) + " frames");
+  }
+  app_->runFrame();
+}
+
+}  // namespace ll::sim

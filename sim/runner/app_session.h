@@ -1,0 +1,35 @@
+#pragma once
+// One fresh start of the application on a content folder, with the simulated kit as its camera:
+// what every session runs on.
+
+#include <memory>
+#include <string>
+
+#include "content/default_content.h"
+#include "engine/app/application.h"
+#include "sim/kit/sim_tracking_kit.h"
+
+namespace ll::sim {
+
+class AppSession {
+ public:
+  // Resets the process-wide state, then sets the application up on `files`.
+  explicit AppSession(const content::ContentFiles& files, int fixedFrameRate = 0);
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+  ~AppSession();
+
+  Application& app() { return *app_; }
+  SimTrackingKit& kit() { return kit_; }
+
+  // Starts in the loading scene and runs frames until the loading screen is gone and one whole
+  // frame of the main scene has run. Throws when that never happens within `maxFrames`.
+  void startUp(int maxFrames = 3000);
+  bool loadingScreenGone() const;
+
+ private:
+  SimTrackingKit kit_;
+  std::unique_ptr<Application> app_;
+};
+
+}  // namespace ll::sim

@@ -1,0 +1,184 @@
+#include "sim/runner/member_access.h"
+
+#include "engine/tracking/tracked_target.h"
+#include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
+
+namespace ll::sim {
+
+namespace {
+
+std::string joinNames(const std::vector<Component*>& list) {
+  std::string out;
+  for (std::size_t i = 0; i < list.size() && i < 6; ++i) {
+    if (i) out += ", ";
+    out += list[i]->object().name();
+  }
+  if (list.size() > 6) out += ", ...";
+  return out;
+}
+
+const Member* findIn(const Members& members, const std::string& name) {
+  const Member* m = members.find(name);
+  return m && m->kind != Member::Kind::Operation ? m : nullptr;
+}
+
+}  // namespace
+
+std::vector<Component*> MemberAccess::instances(const std::string& type, const std::string* objectName) const {
+  std::vector<Component*> out;
+  app_.forEachComponent([&](Component& c) {
+    if (c.typeName() != type) return;
+    if (objectName && c.object().name() != *objectName) return;
+    out.push_back(&c);
+  });
+  return out;
+}
+
+Value MemberAccess::readOf(Object& object, const std::string& member, const std::string& pathSoFar) const {
+  Members members;
+  SceneObject* node = dynamic_cast<SceneObject*>(&object);
+  if (auto* component = dynamic_cast<Component*>(&object)) {
+    component->describe(members);
+    if (const Member* m = findIn(members, member)) return m->get();
+    node = &component->object();
+    members = Members();
+  }
+  if (node) {
+    node->describe(members);
+    if (const Member* m = findIn(members, member)) return m->get();
+  }
+  throw ResolveError("'" + pathSoFar + "' has no member '" + member + "'");
+}
+
+Value MemberAccess::readFirst(const MemberPath& path) const {
+  const ComponentTypes::Info* info = app_.types().find(path.type);
+  if (!info) throw ResolveError("unknown type '" + path.type + "'");
+  const std::string& first = path.members.front();
+  if (info->describeStatics && !path.object) {
+    Members statics;
+    info->describeStatics(statics);
+    if (const Member* m = findIn(statics, first)) return m->get();
+  }
+  std::vector<Component*> found = instances(path.type, path.object ? &*path.object : nullptr);
+  if (found.empty()) {
+    throw ResolveError(path.object ? "no " + path.type + " on an object named '" + *path.object + "'"
+                                   : "no " + path.type + " in the scene");
+  }
+  if (found.size() > 1) {
+    throw ResolveError(path.type + " is ambiguous: " + std::to_string(found.size()) + " instances (on " +
+                       joinNames(found) + "); name one as " + path.type + "[object]." + first);
+  }
+  return readOf(*found.front(), first, path.type + (path.object ? "[" + *path.object + "]" : ""));
+}
+
+Value MemberAccess::read(const MemberPath& path) const {
+  Value value = readFirst(path);
+  std::string soFar = path.type + (path.object ? "[" + *path.object + "]" : "") + "." + path.members.front();
+  for (std::size_t i = 1; i < path.members.size(); ++i) {
+    Object* object = value.asObject();
+    if (!object) {
+      if (value.isNone()) throw ResolveError("'" + soFar + "' is none; it has no '" + path.members[i] + "'");
+      throw ResolveError("'" + soFar + "' is " + value.toString() + ", not an object; it has no '" +
+                         path.members[i] + "'");
+    }
+    value = readOf(*object, path.members[i], soFar);
+    soFar += "." + path.members[i];
+  }
+  return value;
+}
+
+bool MemberAccess::isKnownTarget(const std::string& target) const {
+  for (TrackedTarget* t : app_.findComponents<TrackedTarget>()) {
+    if (t->targetName == target) return true;
+  }
+  return false;
+}
+
+SceneObject& MemberAccess::followerContent(const std::string& target) const {
+  // A follower is any component with an `arTarget` that tracks TARGET and an `arContent`.
+  SceneObject* content = nullptr;
+  app_.forEachComponent([&](Component& c) {
+    if (content) return;
+    Members members;
+    c.describe(members);
+    const Member* targetMember = members.find("arTarget");
+    const Member* contentMember = members.find("arContent");
+    if (!targetMember || !contentMember) return;
+    auto* tracked = dynamic_cast<TrackedTarget*>(targetMember->get().asObject());
+    if (!tracked || tracked->targetName != target) return;
+    content = dynamic_cast<SceneObject*>(contentMember->get().asObject());
+  });
+  if (!content) {
+    throw ResolveError(isKnownTarget(target) ? "'" + target + "' has no follower with content"
+                                             : "unknown target '" + target + "'");
+  }
+  return *content;
+}
+
+SceneObject& MemberAccess::node(const Selector& selector, Control control) const {
+  if (auto* inTarget = std::get_if<Selector::InTarget>(&selector.what)) {
+    SceneObject& content = followerContent(inTarget->target);
+    const std::string& name = inTarget->name;
+    SceneObject* match = nullptr;
+    auto matches = [&](SceneObject& o) {
+      auto* button = o.getComponent<Button>();
+      auto* toggle = o.getComponent<Toggle>();
+      bool named = o.tag() == name || o.name() == name;
+      switch (control) {
+        case Control::Button: return button && (named || button->callsOperation(name));
+        case Control::Toggle: return toggle && (named || toggle->callsOperation(name));
+        case Control::Any:
+          return named || (button && button->callsOperation(name)) || (toggle && toggle->callsOperation(name));
+      }
+      return false;
+    };
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+      if (match) return;
+      if (matches(o)) {
+        match = &o;
+        return;
+      }
+      for (SceneObject* child : o.children()) self(self, *child);
+    };
+    visit(visit, content);
+    if (!match) {
+      const char* what = control == Control::Button ? "a button" : control == Control::Toggle ? "a toggle" : "a node";
+      throw ResolveError("no " + std::string(what) + " named or tagged '" + name + "' in the content of '" +
+                         inTarget->target + "'");
+    }
+    return *match;
+  }
+  const auto& path = std::get<MemberPath>(selector.what);
+  Value value = read(path);
+  Object* object = value.asObject();
+  if (!object) throw ResolveError("'" + path.text + "' does not refer to a node (it is " + value.toString() + ")");
+  if (auto* node = dynamic_cast<SceneObject*>(object)) return *node;
+  return dynamic_cast<Component&>(*object).object();
+}
+
+std::vector<std::string> MemberAccess::dump(const std::string& type) const {
+  std::vector<std::string> lines;
+  if (!type.empty() && !app_.types().find(type)) throw ResolveError("unknown type '" + type + "'");
+  for (const auto& [name, info] : app_.types().all()) {
+    if ((!type.empty() && name != type) || !info.describeStatics) continue;
+    Members statics;
+    info.describeStatics(statics);
+    for (const Member& m : statics.list()) {
+      if (m.get) lines.push_back(name + "." + m.name + " = " + m.get().toString());
+    }
+  }
+  app_.forEachComponent([&](Component& c) {
+    if (!type.empty() && c.typeName() != type) return;
+    Members members;
+    c.describe(members);
+    std::string prefix = std::string(c.typeName()) + "[" + c.object().name() + "].";
+    lines.push_back(prefix + "active = " + Value(c.object().activeInHierarchy()).toString());
+    for (const Member& m : members.list()) {
+      if (m.get) lines.push_back(prefix + m.name + " = " + m.get().toString());
+    }
+  });
+  return lines;
+}
+
+}  // namespace ll::sim

@@ -1,0 +1,292 @@
+#include "sim/runner/session_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/localization/localization_table.h"
+#include "sim/runner/expected_value.h"
+#include "sim/runner/member_access.h"
+#include "sim/runner/trace_writer.h"
+
+namespace ll::sim {
+
+namespace {
+
+constexpr double kTimeTolerance = 1e-6;
+
+std::string formatTime(double t) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "[%8.3f] ", t);
+  return buffer;
+}
+
+Pose poseFrom(const double* position, const std::optional<double>* rotation, bool hasRotation) {
+  Pose pose;
+  pose.position = {static_cast<float>(position[0]), static_cast<float>(position[1]), static_cast<float>(position[2])};
+  if (hasRotation) {
+    pose.rotation = fromEuler(static_cast<float>(*rotation[0]), static_cast<float>(*rotation[1]),
+                              static_cast<float>(*rotation[2]));
+  }
+  return pose;
+}
+
+}  // namespace
+
+SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions options, std::ostream& out)
+    : options_(std::move(options)), out_(out) {
+  session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate);
+  if (!options_.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options_.tracePath, options_.appendTrace);
+  session_->app().log().setSink([this](const LogLine& line) {
+    if (!options_.quiet) out_ << formatTime(line.time) << (line.level == LogLevel::Info ? "" : std::string(levelName(line.level)) + ": ") << line.text << "\n";
+  });
+}
+
+SessionRunner::~SessionRunner() = default;
+
+void SessionRunner::startUp() {
+  session_->startUp();
+  if (trace_) trace_->frame(session_->app());
+}
+
+void SessionRunner::fail(const std::string& file, int line, const std::string& message) {
+  ++result_.failures;
+  out_ << file << ":" << line << ": " << message << "\n";
+}
+
+void SessionRunner::note(const std::string& file, int line, const std::string& message) {
+  if (!options_.quiet) out_ << file << ":" << line << ": note: " << message << "\n";
+}
+
+void SessionRunner::runFrames(long count) {
+  Application& app = session_->app();
+  for (long i = 0; i < count && !app.quitRequested(); ++i) {
+    app.runFrame();
+    if (trace_) trace_->frame(app);
+  }
+}
+
+bool SessionRunner::runLine(const SessionLine& line, const std::string& file) {
+  if (result_.stopped || result_.quit) return false;
+  if (trace_) trace_->sessionLine(file, line.line, session_->app().time());
+  if (!options_.quiet) out_ << formatTime(session_->app().time()) << "> " << line.source << "\n";
+  try {
+    execute(line, file);
+  } catch (const ResolveError& e) {
+    out_ << file << ":" << line.line << ": " << e.what() << "\n";
+    result_.stopped = true;
+  } catch (const SessionError& e) {
+    out_ << e.what() << "\n";
+    result_.stopped = true;
+  }
+  if (session_->app().quitRequested()) result_.quit = true;
+  return !result_.stopped && !result_.quit;
+}
+
+void SessionRunner::queueControl(const SessionLine& line, const std::string& file, const Selector& selector,
+                                 bool toggle, bool value) {
+  MemberAccess access(session_->app());
+  SceneObject& node = access.node(selector, toggle ? MemberAccess::Control::Toggle : MemberAccess::Control::Button);
+  InputAction action;
+  action.kind = toggle ? InputAction::Kind::Toggle : InputAction::Kind::Tap;
+  action.node = node;
+  action.value = value;
+  const int lineNumber = line.line;
+  const std::string what = (toggle ? "toggle " : "tap ") + selector.text;
+  action.ignored = [this, file, lineNumber, what](const std::string& why) {
+    note(file, lineNumber, what + " did nothing: " + why);
+  };
+  session_->app().queueInput(std::move(action));
+}
+
+void SessionRunner::execute(const SessionLine& line, const std::string& file) {
+  Application& app = session_->app();
+  SimTrackingKit& kit = session_->kit();
+  MemberAccess access(app);
+  auto requireTarget = [&](const std::string& target) {
+    if (!access.isKnownTarget(target)) throw ResolveError("unknown target '" + target + "'");
+  };
+  auto check = [&](bool held, const std::string& message) {
+    ++result_.checks;
+    if (!held) fail(file, line.line, message);
+  };
+  const Log& log = app.log();
+
+  std::visit(
+      [&](const auto& cmd) {
+        using T = std::decay_t<decltype(cmd)>;
+        if constexpr (std::is_same_v<T, WaitCmd>) {
+          const double dt = app.frameDuration();
+          runFrames(static_cast<long>(std::ceil(cmd.seconds / dt - kTimeTolerance)));
+        } else if constexpr (std::is_same_v<T, FramesCmd>) {
+          runFrames(cmd.count);
+        } else if constexpr (std::is_same_v<T, ShowCmd>) {
+          requireTarget(cmd.target);
+          std::optional<Pose> pose;
+          if (cmd.hasPosition()) {
+            double p[3] = {*cmd.position[0], *cmd.position[1], *cmd.position[2]};
+            pose = poseFrom(p, cmd.rotation, cmd.hasRotation());
+          }
+          kit.show(cmd.target, pose);
+        } else if constexpr (std::is_same_v<T, MoveCmd>) {
+          requireTarget(cmd.target);
+          kit.move(cmd.target, poseFrom(cmd.position, cmd.rotation, cmd.hasRotation()));
+        } else if constexpr (std::is_same_v<T, HideCmd>) {
+          requireTarget(cmd.target);
+          kit.hide(cmd.target);
+        } else if constexpr (std::is_same_v<T, QrCmd>) {
+          kit.decodeText(cmd.text);
+        } else if constexpr (std::is_same_v<T, TapCmd>) {
+          queueControl(line, file, cmd.selector, false, false);
+        } else if constexpr (std::is_same_v<T, ToggleCmd>) {
+          queueControl(line, file, cmd.selector, true, cmd.on);
+        } else if constexpr (std::is_same_v<T, KeyCmd>) {
+          InputAction action;
+          action.kind = InputAction::Kind::Key;
+          action.key = keys::kEscape;
+          app.queueInput(std::move(action));
+        } else if constexpr (std::is_same_v<T, ExpectLogCmd>) {
+          const std::size_t first = log.dropped();
+          std::size_t from = logCursor_ > first ? logCursor_ - first : 0;
+          const auto& lines = log.lines();
+          std::size_t hit = lines.size();
+          for (std::size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].text.find(cmd.text) != std::string::npos) {
+              hit = i;
+              break;
+            }
+          }
+          if (cmd.absent) {
+            check(hit == lines.size(), "expected no log line containing \"" + cmd.text + "\", got \"" +
+                                           (hit < lines.size() ? lines[hit].text : "") + "\"");
+            logCursor_ = log.totalWritten();
+          } else {
+            check(hit < lines.size(), "expected a log line containing \"" + cmd.text + "\", got none");
+            if (hit < lines.size()) logCursor_ = first + hit + 1;
+          }
+        } else if constexpr (std::is_same_v<T, ExpectMemberCmd>) {
+          Value actual = access.read(cmd.member);
+          std::string localized;
+          if (cmd.value.kind == ExpectedValue::Kind::LocKey) {
+            localized = app.localization().localize(cmd.value.text);
+          } else if (cmd.value.kind == ExpectedValue::Kind::LocMember) {
+            Value key = access.read(cmd.value.member);
+            if (!key.asText()) {
+              throw ResolveError("'" + cmd.value.member.text + "' holds " + key.toString() + ", not a key");
+            }
+            localized = app.localization().localize(*key.asText());
+          }
+          const bool held = matchesExpected(actual, cmd.value, localized) != cmd.negated;
+          std::string expected = (cmd.negated ? "not " : "") + cmd.value.written;
+          if (!localized.empty()) expected += " (\"" + localized + "\")";
+          check(held, "expected " + cmd.member.text + " " + expected + ", got " + actual.toString());
+        } else if constexpr (std::is_same_v<T, ExpectPlayedCmd>) {
+          throw ResolveError("'" + cmd.member.text + "' is not a state animator");
+        } else if constexpr (std::is_same_v<T, ExpectShownCmd>) {
+          requireTarget(cmd.target);
+          const bool shown = access.followerContent(cmd.target).activeInHierarchy();
+          check(shown == cmd.shown, std::string("expected ") + cmd.target + (cmd.shown ? " shown" : " hidden") +
+                                        ", got " + (shown ? "shown" : "hidden"));
+        } else if constexpr (std::is_same_v<T, ExpectActiveCmd>) {
+          const bool active = access.node(cmd.selector, MemberAccess::Control::Any).activeInHierarchy();
+          check(active == cmd.active, "expected " + cmd.selector.text + (cmd.active ? " active" : " inactive") +
+                                          ", got " + (active ? "active" : "inactive"));
+        } else if constexpr (std::is_same_v<T, ExpectLanguageCmd>) {
+          const std::string& current = app.localization().currentLanguage();
+          check(current == cmd.language, "expected language " + cmd.language + ", got " + current);
+        } else if constexpr (std::is_same_v<T, DumpCmd>) {
+          for (const std::string& l : access.dump(cmd.type.value_or(""))) out_ << l << "\n";
+        }
+      },
+      line.command);
+}
+
+void SessionRunner::finish() {
+  if (!result_.stopped && !result_.quit) runFrames(1);
+}
+
+namespace {
+
+// The printed items a line names, so that a misspelt one stops the session before it plays.
+void collectTargets(const Command& command, std::vector<std::string>& out) {
+  std::visit(
+      [&](const auto& cmd) {
+        using T = std::decay_t<decltype(cmd)>;
+        if constexpr (std::is_same_v<T, ShowCmd> || std::is_same_v<T, MoveCmd> || std::is_same_v<T, HideCmd> ||
+                      std::is_same_v<T, ExpectShownCmd>) {
+          out.push_back(cmd.target);
+        } else if constexpr (std::is_same_v<T, TapCmd> || std::is_same_v<T, ToggleCmd> ||
+                             std::is_same_v<T, ExpectActiveCmd>) {
+          if (auto* in = std::get_if<Selector::InTarget>(&cmd.selector.what)) out.push_back(in->target);
+        }
+      },
+      command);
+}
+
+}  // namespace
+
+SessionResult SessionRunner::run(const SessionScript& script) {
+  MemberAccess access(session_->app());
+  for (const SessionLine& line : script.lines) {
+    std::vector<std::string> targets;
+    collectTargets(line.command, targets);
+    for (const std::string& target : targets) {
+      if (!access.isKnownTarget(target)) {
+        out_ << script.file << ":" << line.line << ": unknown target '" << target << "'\n";
+        result_.stopped = true;
+        return result_;
+      }
+    }
+  }
+  std::size_t i = 0;
+  for (; i < script.lines.size(); ++i) {
+    if (!runLine(script.lines[i], script.file)) {
+      ++i;
+      break;
+    }
+  }
+  if (result_.quit) {
+    for (; i < script.lines.size(); ++i) {
+      ++result_.checks;
+      fail(script.file, script.lines[i].line, "not played: the application quit before this line");
+    }
+  } else {
+    finish();
+  }
+  return result_;
+}
+
+int runSessionFiles(const std::vector<std::string>& files, const content::ContentFiles& content,
+                    const RunOptions& options, std::ostream& out) {
+  int worst = 0;
+  RunOptions sessionOptions = options;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      out << file << ":0: cannot be read\n";
+      worst = 2;
+      continue;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    SessionScript script;
+    try {
+      script = parseSession(file, text.str());
+    } catch (const SessionError& e) {
+      out << e.what() << "\n";
+      worst = 2;
+      continue;
+    }
+    SessionRunner runner(content, sessionOptions, out);
+    sessionOptions.appendTrace = true;
+    runner.startUp();
+    SessionResult result = runner.run(script);
+    out << file << ": " << (result.checks - result.failures) << " passed, " << result.failures << " failed"
+        << (result.stopped ? " (stopped)" : "") << "\n";
+    worst = std::max(worst, result.exitStatus());
+  }
+  return worst;
+}
+
+}  // namespace ll::sim

@@ -1,0 +1,72 @@
+#pragma once
+// Plays a parsed session on a fresh start of the application: the session is the camera, the
+// user and the clock. Checks that fail are reported and the session goes on; a line that cannot
+// be run (unknown name, ambiguous member) stops it.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "content/default_content.h"
+#include "sim/runner/app_session.h"
+#include "sim/session/session_script.h"
+
+namespace ll::sim {
+
+class TraceWriter;
+
+struct RunOptions {
+  int fixedFrameRate = 0;  // --fps; 0 follows the content
+  bool quiet = false;      // print failures only
+  std::string tracePath;   // --trace
+  bool appendTrace = false;  // later sessions of one run add to the same trace
+};
+
+struct SessionResult {
+  int checks = 0;
+  int failures = 0;
+  bool stopped = false;  // a line could not be run (exit status 2)
+  bool quit = false;     // the application quit before the last line
+  int exitStatus() const { return stopped ? 2 : failures > 0 ? 1 : 0; }
+};
+
+class SessionRunner {
+ public:
+  SessionRunner(const content::ContentFiles& files, RunOptions options, std::ostream& out);
+  ~SessionRunner();
+
+  // Starts the application (fresh) and waits for the main scene.
+  void startUp();
+  // Runs one line; returns false once the session cannot go on (stopped, or the application quit).
+  bool runLine(const SessionLine& line, const std::string& file);
+  // Runs a whole session on this start: every line, then one more frame.
+  SessionResult run(const SessionScript& script);
+  // The frame after the last line, so that input given on it is delivered.
+  void finish();
+
+  const SessionResult& result() const { return result_; }
+  // Lets a stopped session go on (at the keyboard a line that could not run is simply retried).
+  void clearStop() { result_.stopped = false; }
+  AppSession& session() { return *session_; }
+
+ private:
+  void execute(const SessionLine& line, const std::string& file);
+  void runFrames(long count);
+  void fail(const std::string& file, int line, const std::string& message);
+  void note(const std::string& file, int line, const std::string& message);
+  void queueControl(const SessionLine& line, const std::string& file, const Selector& selector, bool toggle,
+                    bool value);
+
+  RunOptions options_;
+  std::ostream& out_;
+  std::unique_ptr<AppSession> session_;
+  std::unique_ptr<TraceWriter> trace_;
+  SessionResult result_;
+  std::size_t logCursor_ = 0;  // absolute number of the first log line not yet used up
+};
+
+// Runs each session file on its own fresh start; returns the worst exit status (0, 1 or 2).
+int runSessionFiles(const std::vector<std::string>& files, const content::ContentFiles& content,
+                    const RunOptions& options, std::ostream& out);
+
+}  // namespace ll::sim
