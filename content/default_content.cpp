@@ -2,6 +2,20 @@
 
 #include "content/deck_file.h"
 #include "content/scenes/scenes.h"
+#include "engine/anim/state_animator.h"
+#include "engine/localization/localized_label.h"
+#include "engine/render/line_renderer.h"
+#include "engine/ui/active_switch.h"
+#include "engine/ui/sprite.h"
+#include "levels/level1_controller.h"
+#include "levels/trail_local.h"
+#include "levels/trail_local_owners.h"
+#include "levels/trail_test.h"
+#include "tracking/find_marker_controller.h"
+#include "tracking/level3_ar_requirement.h"
+#include "tracking/qr_levels_switcher.h"
+#include "tracking/qr_tracker_levels.h"
+#include "tracking/smooth_ar_level.h"
 #include "engine/app/application.h"
 #include "engine/localization/localization_table.h"
 #include "engine/tracking/tracked_target.h"
@@ -26,6 +40,7 @@ ContentFiles loadContentFiles(const std::string& dir) {
   files.dir = dir;
   files.deck = readDeck(dir + "/deck.csv");
   files.sheet = std::make_shared<LocalizationTable>(LocalizationTable::load(dir + "/localization.csv"));
+  files.animators = std::make_shared<const AnimatorLibrary>(AnimatorLibrary::loadFolder(dir + "/animators"));
   return files;
 }
 
@@ -53,6 +68,20 @@ void registerComponentTypes(ComponentTypes& types) {
   types.add<CardsTracker>();
   types.add<RegsTracker>();
   types.add<CardsDictionary>();
+  types.add<StateAnimator>();
+  types.add<ActiveSwitch>();
+  types.add<Sprite>();
+  types.add<LocalizedLabel>();
+  types.add<LineRenderer>();
+  types.add<SmoothARLevel>();
+  types.add<FindMarkerController>();
+  types.add<QRTrackerLevels>();
+  types.add<QRLevelsSwitcher>();
+  types.add<Level3ARRequirement>();
+  types.add<Level1Controller>();
+  types.add<TrailLocal>();
+  types.add<TrailLocalOwners>();
+  types.add<TrailTest>();
 }
 
 void resetStaticState() {

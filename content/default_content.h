@@ -9,6 +9,7 @@
 #include "tracking/card.h"
 
 namespace ll {
+class AnimatorLibrary;
 class Application;
 class ComponentTypes;
 class LocalizationTable;
@@ -23,10 +24,12 @@ struct ContentFiles {
   std::string dir;
   std::vector<std::shared_ptr<const Card>> deck;
   std::shared_ptr<LocalizationTable> sheet;
+  std::shared_ptr<const AnimatorLibrary> animators;
 };
 
-// Reads deck.csv and localization.csv from `dir`. A file that cannot be read or is malformed
-// throws CsvError with the file, the line and the reason; nothing starts on bad content.
+// Reads deck.csv, localization.csv and animators/*.anim from `dir`. A file that cannot be read or
+// is malformed throws (CsvError, AnimatorFileError) with the file, the line and the reason;
+// nothing starts on bad content.
 ContentFiles loadContentFiles(const std::string& dir);
 
 // Sets up the application on this content: scene list, localization table, component types.

@@ -7,6 +7,10 @@
 #include "shell/frame_rate_setter.h"
 #include "shell/never_sleep.h"
 #include "tracking/cards_dictionary.h"
+#include "tracking/find_marker_controller.h"
+#include "tracking/level3_ar_requirement.h"
+#include "tracking/qr_tracker_levels.h"
+#include "tracking/smooth_ar_level.h"
 #include "tracking/cards_tracker.h"
 #include "tracking/regs_tracker.h"
 #include "tracking/smooth_ar.h"
@@ -35,6 +39,41 @@ SmoothAR& addTrackedItem(Application& app, const KitItem& item) {
   return follower;
 }
 
+// A level board: the kit's target, the follower named after the board with its content, and
+// the QR switch that shows the content once the board's code is read.
+SmoothARLevel& addLevelBoard(Application& app, const KitItem& item, const ContentFiles& files, int level) {
+  SceneObject& target = app.createObject(item.name + " Target");
+  target.setPosition(item.tablePosition);
+  auto& tracked = target.addComponent<TrackedTarget>(item.name);
+
+  SceneObject& followerObject = app.createObject(item.name);
+  SceneObject& content = app.createObject("Content", &followerObject);
+  content.setPosition(item.tablePosition);
+  // Inactive until the board's QR code first shows it: the level starts at that first showing.
+  content.setActive(false);
+  LevelFades fades;
+  if (level == 1) {
+    buildLevel1(app, content, files, fades);
+  } else {
+    buildLevelPlaceholder(app, content, level, fades);
+  }
+
+  auto& follower = followerObject.addComponent<SmoothARLevel>();
+  follower.arTarget = tracked;
+  follower.arContent = content;
+  follower.speedPos = 10;
+  follower.speedRot = 5;
+  follower.images = fades.images;
+  follower.textes = fades.texts;
+  // Levels 2 and 3 are placeholders without a controller yet: no level steps for them.
+  follower.currentLevel = level == 1 ? 1 : 0;
+
+  auto& qrSwitch = followerObject.addComponent<QRTrackerLevels>();
+  qrSwitch.qrText = item.qrText;
+  qrSwitch.content = follower;
+  return follower;
+}
+
 }  // namespace
 
 void buildMainScene(Application& app, const ContentFiles& files) {
@@ -53,13 +92,40 @@ void buildMainScene(Application& app, const ContentFiles& files) {
   cardsTracker.cardsDictionary = dictionary;
   auto& regsTracker = trackers.addComponent<RegsTracker>();
 
+  SceneObject& hint = app.createObject("Find Marker Hint");
+  hint.setUiRect(true);
+  hint.addComponent<Image>().picture = "find_marker_hint";
+  auto& marker = hint.addComponent<FindMarkerController>();
+  marker.ui = hint;
+
+  std::vector<SmoothARLevel*> boards;
   for (const KitItem& item : kitItems()) {
     if (isCard(item)) {
-      cardsTracker.targets.emplace_back(addTrackedItem(app, item));
+      auto& follower = addTrackedItem(app, item);
+      cardsTracker.targets.emplace_back(follower);
+      marker.targets.emplace_back(follower);
     } else if (item.kind == ItemKind::RegistryPage) {
-      regsTracker.targets.emplace_back(addTrackedItem(app, item));
+      auto& follower = addTrackedItem(app, item);
+      regsTracker.targets.emplace_back(follower);
+      marker.targets.emplace_back(follower);
+    } else if (item.kind == ItemKind::LevelBoard) {
+      auto& board = addLevelBoard(app, item, files, static_cast<int>(boards.size()) + 1);
+      marker.targetsL.emplace_back(board);
+      boards.push_back(&board);
     }
   }
+
+  // Level 3 asks for a second printed item; once it is found, Level 3's requirement object shows.
+  const KitItem& requirementItem = *findKitItem("Level-3-Req");
+  SceneObject& requirementTarget = app.createObject(requirementItem.name + " Target");
+  requirementTarget.setPosition(requirementItem.tablePosition);
+  auto& requirement = requirementTarget.addComponent<Level3ARRequirement>();
+  requirement.arTarget = requirementTarget.addComponent<TrackedTarget>(requirementItem.name);
+  SceneObject& level3Content = *boards.at(2)->arContent;
+  SceneObject& met = app.createObject("RequirementMet", &level3Content);
+  met.setActive(false);
+  requirement.level3 = met;
+  boards.at(2)->level3Req = requirement;
 }
 
 }  // namespace ll::content

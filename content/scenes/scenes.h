@@ -1,10 +1,23 @@
 #pragma once
 
+#include <vector>
+
 #include "content/default_content.h"
+#include "engine/core/ref.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 
 namespace ll::content {
 
 void buildLoadingScene(Application& app);
 void buildMainScene(Application& app, const ContentFiles& files);
+
+// The content of each level board, under `content`; returns what its follower fades in.
+struct LevelFades {
+  std::vector<Ref<Image>> images;
+  std::vector<Ref<TextLabel>> texts;
+};
+void buildLevel1(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades);
+void buildLevelPlaceholder(Application& app, SceneObject& content, int level, LevelFades& fades);
 
 }  // namespace ll::content

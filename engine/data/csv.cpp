@@ -100,7 +100,9 @@ class CsvParser {
     return cell;
   }
 
-  [[noreturn]] void fail(int line, std::string reason) const { throw CsvError(file_, line, std::move(reason)); }
+  [[noreturn]] void fail(int line, std::string reason) const {
+    throw CsvError(file_, line, std::move(reason));
+  }
 
   std::string_view text_;
   const std::string& file_;
@@ -108,9 +110,7 @@ class CsvParser {
   int line_ = 1;
 };
 
-std::string cellCount(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " cell" : " cells");
-}
+std::string cellCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " cell" : " cells"); }
 
 }  // namespace
 
@@ -119,7 +119,9 @@ std::vector<CsvRecord> parseCsv(std::string_view text, const std::string& fileNa
 }
 
 std::vector<CsvRecord> readCsvFile(const std::string& path) {
-  const auto unreadable = [&](std::string detail) { return CsvError(path, 0, "cannot be read: " + std::move(detail)); };
+  const auto unreadable = [&](std::string detail) {
+    return CsvError(path, 0, "cannot be read: " + std::move(detail));
+  };
   // A directory opens as a stream on Linux and fails only on the first read, with a stream message.
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) throw unreadable("it is a directory");
@@ -156,8 +158,9 @@ CsvTable CsvTable::fromRecords(std::vector<CsvRecord> records, const std::string
   }
   for (const CsvRecord& row : table.rows_) {
     if (row.cells.size() != header.size()) {
-      throw CsvError(file, row.line,
-                     "row has " + cellCount(row.cells.size()) + ", the header has " + std::to_string(header.size()));
+      throw CsvError(
+          file, row.line,
+          "row has " + cellCount(row.cells.size()) + ", the header has " + std::to_string(header.size()));
     }
   }
   return table;

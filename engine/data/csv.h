@@ -1,6 +1,6 @@
 #pragma once
 // CSV as authors save it from a spreadsheet: UTF-8, comma separated, fields optionally quoted with
-// `"` (a quote inside written as `""`), quoted fields may span lines, CRLF or LF line ends, an
+// `"` (a quote inside written as `""`), quoted fields may span lines, CRLF, LF or lone CR line ends, an
 // optional byte order mark. Malformed input is refused with the file and line, never guessed at.
 
 #include <stdexcept>

@@ -12,7 +12,9 @@ LocalizationTable LocalizationTable::fromCsv(std::string_view text, const std::s
   return fromRecords(parseCsv(text, file), file);
 }
 
-LocalizationTable LocalizationTable::load(const std::string& path) { return fromRecords(readCsvFile(path), path); }
+LocalizationTable LocalizationTable::load(const std::string& path) {
+  return fromRecords(readCsvFile(path), path);
+}
 
 LocalizationTable LocalizationTable::fromRecords(std::vector<CsvRecord> records, const std::string& file) {
   // Checked before the table's own checks so that a wrong header gets this message rather than

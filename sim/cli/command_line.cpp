@@ -140,7 +140,8 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
   content::ContentFiles files;
   try {
     files = content::loadContentFiles(contentDir);
-  } catch (const CsvError& e) {
+  } catch (const std::runtime_error& e) {
+    // Content errors (CsvError, AnimatorFileError) already read "FILE:LINE: reason".
     out << e.what() << "\n";
     return 2;
   }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/anim/state_animator.h"
 #include "engine/localization/localization_table.h"
 #include "sim/runner/expected_value.h"
 #include "sim/runner/member_access.h"
@@ -182,7 +183,31 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
           if (!localized.empty()) expected += " (\"" + localized + "\")";
           check(held, "expected " + cmd.member.text + " " + expected + ", got " + actual.toString());
         } else if constexpr (std::is_same_v<T, ExpectPlayedCmd>) {
-          throw ResolveError("'" + cmd.member.text + "' is not a state animator");
+          auto* animator = dynamic_cast<StateAnimator*>(access.read(cmd.member).asObject());
+          if (!animator) throw ResolveError("'" + cmd.member.text + "' is not a state animator");
+          // The cursor counts across the animator's own drops of old names.
+          std::size_t& cursor = playedCursors_[animator->id().index * 4294967296ull + animator->id().generation];
+          const auto& played = animator->playedStates();
+          const std::size_t first = animator->playedStatesDropped();
+          std::size_t hit = played.size();
+          for (std::size_t i = cursor > first ? cursor - first : 0; i < played.size(); ++i) {
+            if (played[i] == cmd.state) {
+              hit = i;
+              break;
+            }
+          }
+          if (cmd.absent) {
+            check(hit == played.size(), "expected " + cmd.member.text + " not to have played " + cmd.state);
+            cursor = first + played.size();
+          } else {
+            std::string seen;
+            for (std::size_t i = cursor > first ? cursor - first : 0; i < played.size(); ++i) {
+              seen += (seen.empty() ? "" : ", ") + played[i];
+            }
+            check(hit < played.size(), "expected " + cmd.member.text + " to have played " + cmd.state + ", got " +
+                                           (seen.empty() ? std::string("nothing") : "[" + seen + "]"));
+            if (hit < played.size()) cursor = first + hit + 1;
+          }
         } else if constexpr (std::is_same_v<T, ExpectShownCmd>) {
           requireTarget(cmd.target);
           const bool shown = access.followerContent(cmd.target).activeInHierarchy();

@@ -3,7 +3,9 @@
 // user and the clock. Checks that fail are reported and the session goes on; a line that cannot
 // be run (unknown name, ambiguous member) stops it.
 
+#include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -63,6 +65,7 @@ class SessionRunner {
   std::unique_ptr<TraceWriter> trace_;
   SessionResult result_;
   std::size_t logCursor_ = 0;  // absolute number of the first log line not yet used up
+  std::map<std::uint64_t, std::size_t> playedCursors_;  // per animator: first played state not used up
 };
 
 // Runs each session file on its own fresh start; returns the worst exit status (0, 1 or 2).

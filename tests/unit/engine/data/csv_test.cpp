@@ -36,6 +36,7 @@ TEST(CsvReader, SplitsWellFormedTextIntoRecordsWithTheirStartingLines) {
   const Case cases[] = {
       {"plain LF", "a,b,c\n1,2,3\n", {{1, {"a", "b", "c"}}, {2, {"1", "2", "3"}}}},
       {"CRLF", "a,b\r\n1,2\r\n", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
+      {"old Mac CR", "a\rb\r", {{1, {"a"}}, {2, {"b"}}}},
       {"no final line end", "a,b\n1,2", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
       {"empty fields", ",,\na,\n,b\n", {{1, {"", "", ""}}, {2, {"a", ""}}, {3, {"", "b"}}}},
       {"empty lines skipped but counted", "a\n\n\r\n\nb\n\n", {{1, {"a"}}, {5, {"b"}}}},
@@ -43,7 +44,9 @@ TEST(CsvReader, SplitsWellFormedTextIntoRecordsWithTheirStartingLines) {
       {"spaces are data", " a , b \n", {{1, {" a ", " b "}}}},
       {"byte order mark skipped", "\xEF\xBB\xBFKey,Value\n", {{1, {"Key", "Value"}}}},
       {"quoted comma and quote", "\"a,b\",\"say \"\"hi\"\"\"\n", {{1, {"a,b", "say \"hi\""}}}},
-      {"quoted field spans lines", "k,\"one\ntwo\n\nfour\"\nnext,x\n", {{1, {"k", "one\ntwo\n\nfour"}}, {5, {"next", "x"}}}},
+      {"quoted field spans lines",
+       "k,\"one\ntwo\n\nfour\"\nnext,x\n",
+       {{1, {"k", "one\ntwo\n\nfour"}}, {5, {"next", "x"}}}},
       {"line ends inside quotes kept as written", "\"a\r\nb\"\r\nc\r\n", {{1, {"a\r\nb"}}, {3, {"c"}}}},
       {"quoted field at line end", "a,\"\"\nb\n", {{1, {"a", ""}}, {2, {"b"}}}},
       {"empty text", "", {}},

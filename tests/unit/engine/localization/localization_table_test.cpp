@@ -61,8 +61,8 @@ TEST(LocalizationTable, KeepsQuotedCellsExactly) {
     const char* key;
     std::string text;
   };
-  for (const Case& c : {Case{"Comma", "one, two"}, Case{"Lines", "first\nsecond"}, Case{"Quote", "say \"yes\""},
-                        Case{"After", "plain"}}) {
+  for (const Case& c : {Case{"Comma", "one, two"}, Case{"Lines", "first\nsecond"},
+                        Case{"Quote", "say \"yes\""}, Case{"After", "plain"}}) {
     EXPECT_EQ(table.localize(c.key), c.text) << c.key;
   }
   EXPECT_EQ(table.size(), 4u);
@@ -80,12 +80,13 @@ TEST(LocalizationTable, StartsInTheFirstLanguageColumnAndSwitchesByName) {
 }
 
 TEST(LocalizationTable, RoundTripsCyrillicFromAFileByteForByte) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("ll_loc_test_" + std::to_string(std::random_device{}()) + ".csv");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("ll_loc_test_" + std::to_string(std::random_device{}()) + ".csv");
   // Saved the way spreadsheets save it: byte order mark and CRLF.
-  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFKey,English,Russian\r\n"
-                                           "Greeting,Hello,\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
-                                           "\xC2\xAB\xD0\xBC\xD0\xB8\xD1\x80\xC2\xBB\"\r\n";
+  std::ofstream(path, std::ios::binary)
+      << "\xEF\xBB\xBFKey,English,Russian\r\n"
+         "Greeting,Hello,\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+         "\xC2\xAB\xD0\xBC\xD0\xB8\xD1\x80\xC2\xBB\"\r\n";
   LocalizationTable table = LocalizationTable::load(path.string());
   std::filesystem::remove(path);
   table.setCurrentLanguage("Russian");

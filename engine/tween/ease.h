@@ -1,0 +1,34 @@
+#pragma once
+// Eases: how a tween's progress (0 at its start, 1 at its end) is shaped over its time.
+// Every ease maps 0 to 0 and 1 to 1; OutBack overshoots past 1 on its way.
+//
+// Each ease is one plain function in a table indexed by the enum, so a tween keeps an Ease and
+// looks its function up once per step; there is no switch per tween type.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ll {
+
+enum class Ease : std::uint8_t {
+  Linear,
+  InQuad,
+  OutQuad,  // the default: fast at first, slowing into the end
+  InOutQuad,
+  OutCubic,
+  OutBack,  // overshoots the end a little, then settles on it
+  InOutSine,
+};
+
+inline constexpr std::size_t kEaseCount = 7;
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
+
+using EaseFunction = float (*)(float);
+
+// The function of `ease`, defined on [0, 1].
+EaseFunction easeFunction(Ease ease);
+
+// The eased progress at time fraction t; t is clamped to [0, 1] first.
+float evaluateEase(Ease ease, float t);
+
+}  // namespace ll

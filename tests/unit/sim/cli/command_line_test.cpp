@@ -1,0 +1,107 @@
+#include "sim/cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ll::sim {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out;
+  Outcome outcome;
+  outcome.status = runCommandLine(args, "/nowhere/bin/ledgerlens", in, out);
+  outcome.out = out.str();
+  return outcome;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {
+  Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(has(help.out, "usage:")) << help.out;
+}
+
+TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--fps", "abc"}, "--fps needs a whole number from 1 to 1000, got 'abc'"},
+      {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000, got '0'"},
+      {{"--fps", "30fps"}, "--fps needs a whole number from 1 to 1000, got '30fps'"},
+      {{"run", "--fps"}, "--fps needs a value"},
+      {{"run"}, "run needs at least one session file"},
+      {{"--quiet", "run"}, "run needs at least one session file"},
+      {{"play", "demo.session"}, "unexpected argument 'demo.session'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Outcome refused = run(c.args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(has(refused.out, std::string("ledgerlens: ") + c.reason)) << refused.out;
+  }
+}
+
+TEST(CommandLine, RefusesAContentFolderWithAMalformedDeckNamingFileAndLine) {
+  std::mt19937_64 random{std::random_device{}()};
+  const auto dir = std::filesystem::temp_directory_path() / ("ll_content_" + std::to_string(random()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(std::filesystem::path(LL_CONTENT_DIR) / "localization.csv", dir / "localization.csv");
+  std::ofstream(dir / "deck.csv", std::ios::binary) << "TransactionNumber,UsingCards\nT-00,\nT-00,\n";
+  std::ofstream(dir / "demo.session", std::ios::binary) << "wait 0.1\n";
+  const std::string deck = (dir / "deck.csv").string();
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--content", dir.string()}, {"--content", dir.string(), "play"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    Outcome refused = run(args, "expect CardsTracker.IsCardActive true\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.out.starts_with(deck + ":3: duplicate transaction number 'T-00'")) << refused.out;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, WithoutACommandPlaysTheContentsDemo) {
+  Outcome demo = run({"--content", LL_CONTENT_DIR, "--quiet"});
+  EXPECT_EQ(demo.status, 0) << demo.out;
+  EXPECT_TRUE(has(demo.out, "demo.session: ")) << demo.out;
+}
+
+TEST(CommandLine, PlayReadsCommandsFromTheInputAndGoesOnAfterALineThatCannotRun) {
+  Outcome play = run({"--content", LL_CONTENT_DIR, "--quiet", "play"},
+                     "show T-01 0 0 0.3\n"
+                     "frames 1\n"
+                     "# a comment, then a blank line\n"
+                     "\n"
+                     "expect CardsTracker.IsCardActive true\n"
+                     "jump T-01\n"
+                     "show T-99\n"
+                     "expect CardsTracker.IsCardActive false\n");
+  EXPECT_EQ(play.status, 1) << play.out;
+  EXPECT_FALSE(has(play.out, "stdin:5:")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:6: unknown command 'jump'")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:7: unknown target 'T-99'")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:8: expected CardsTracker.IsCardActive false, got true")) << play.out;
+
+  Outcome passing = run({"--content", LL_CONTENT_DIR, "--quiet", "play"},
+                        "show T-01 0 0 0.3\nframes 1\nexpect CardsTracker.IsCardActive true\n");
+  EXPECT_EQ(passing.status, 0) << passing.out;
+}
+
+}  // namespace
+}  // namespace ll::sim

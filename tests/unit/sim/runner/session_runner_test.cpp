@@ -1,0 +1,231 @@
+#include "sim/runner/session_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ll::sim {
+namespace {
+
+const content::ContentFiles& defaultContent() {
+  static const content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
+  return files;
+}
+
+// Session files in a folder of their own, removed with it.
+class SessionFiles {
+ public:
+  SessionFiles() {
+    std::mt19937_64 random{std::random_device{}()};
+    dir_ = std::filesystem::temp_directory_path() / ("ll_sessions_" + std::to_string(random()));
+    std::filesystem::create_directories(dir_);
+  }
+  SessionFiles(const SessionFiles&) = delete;
+  SessionFiles& operator=(const SessionFiles&) = delete;
+  ~SessionFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string file;  // as the messages name it
+};
+
+Outcome runSession(const std::string& text, bool quiet = true) {
+  SessionFiles files;
+  Outcome outcome;
+  outcome.file = files.write("test.session", text);
+  RunOptions options;
+  options.quiet = quiet;
+  std::ostringstream out;
+  outcome.status = runSessionFiles({outcome.file}, defaultContent(), options, out);
+  outcome.out = out.str();
+  return outcome;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(SessionRunner, ExpectLogUsesUpTheLinesUpToItsFirstMatch) {
+  // Two cards found in one frame write two lines: two expects match, a third needs a new line.
+  Outcome run = runSession(
+      "show T-01\n"
+      "show T-02\n"
+      "frames 1\n"
+      "expect log \"Target Found\"\n"
+      "expect log \"Target Found\"\n"
+      "expect log \"Target Found\"\n"
+      "hide T-01\n"
+      "wait 0.5\n"
+      "show T-01\n"
+      "frames 1\n"
+      "expect log \"Target Found\"\n");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":6: expected a log line containing \"Target Found\", got none\n")) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ": 3 passed, 1 failed\n")) << run.out;
+}
+
+TEST(SessionRunner, ExpectNologUsesUpEveryLine) {
+  Outcome run = runSession(
+      "show T-01\n"
+      "frames 1\n"
+      "expect nolog \"Target Lost\"\n"
+      "expect log \"Target Found\"\n"
+      "hide T-01\n"
+      "wait 0.5\n"
+      "expect nolog \"Target Lost\"\n");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":4: expected a log line containing \"Target Found\", got none\n")) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":7: expected no log line containing \"Target Lost\", got \"Target Lost\"\n"))
+      << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ": 1 passed, 2 failed\n")) << run.out;
+}
+
+TEST(SessionRunner, FailedExpectIsReportedWithFileAndLineAndTheSessionGoesOn) {
+  Outcome run = runSession(
+      "expect CardsTracker.IsCardActive true\n"
+      "show T-01 0 0 0.3\n"
+      "frames 1\n"
+      "expect CardsTracker.IsCardActive true\n"
+      "\n"
+      "expect SmoothAR[T-01].arContent.position (0, 0, 0.3)  # still gliding\n");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":1: expected CardsTracker.IsCardActive true, got false\n")) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":6: expected SmoothAR[T-01].arContent.position (0, 0, 0.3), got (")) << run.out;
+  EXPECT_FALSE(has(run.out, run.file + ":4:")) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ": 1 passed, 2 failed\n")) << run.out;
+}
+
+TEST(SessionRunner, ObjectQualifierPicksTheInstance) {
+  Outcome run = runSession(
+      "show T-02\n"
+      "frames 1\n"
+      "expect SmoothAR[T-02].isFirstInit false\n"
+      "expect SmoothAR[T-01].isFirstInit true\n"
+      "expect SmoothAR[T-01].isFirstInit false\n");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":5: expected SmoothAR[T-01].isFirstInit false, got true\n")) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ": 2 passed, 1 failed\n")) << run.out;
+}
+
+TEST(SessionRunner, ReportsEachLineAfterTheQuitAsNotPlayed) {
+  Outcome run = runSession(
+      "key escape\n"
+      "frames 1\n"
+      "show T-01\n"
+      "expect CardsTracker.IsCardActive false\n");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_FALSE(has(run.out, run.file + ":2:")) << "the line in which the application quit was played\n" << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":3: not played: the application quit before this line\n")) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":4: not played: the application quit before this line\n")) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ": 0 passed, 2 failed\n")) << run.out;
+}
+
+TEST(SessionRunner, StopsWithStatusTwoAtAMemberItCannotResolve) {
+  struct Case {
+    const char* line;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"expect SmoothAR.isFirstInit true", "SmoothAR is ambiguous: "},
+      {"expect SmoothAR[T-99].isFirstInit true", "no SmoothAR on an object named 'T-99'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Outcome run = runSession(std::string("wait 0.1\n") + c.line + "\nexpect CardsTracker.IsCardActive true\n");
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_TRUE(has(run.out, run.file + ":2: " + c.reason)) << run.out;
+    EXPECT_FALSE(has(run.out, run.file + ":3:")) << "nothing runs after the stop\n" << run.out;
+    EXPECT_TRUE(has(run.out, "(stopped)")) << run.out;
+  }
+}
+
+TEST(SessionRunner, WaitRunsTheFramesThatCoverTheTime) {
+  struct Case {
+    int fps;  // 0: the content's own rate, 30
+    const char* seconds;
+    std::uint64_t frames;
+  };
+  const std::vector<Case> cases = {{30, "0.1", 3}, {0, "0.1", 3},  {60, "0.1", 6}, {30, "0", 0},
+                                   {7, "0.1", 1},  {30, "0.11", 4}, {24, "1", 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fps) + " fps, wait " + c.seconds);
+    RunOptions options;
+    options.fixedFrameRate = c.fps;
+    options.quiet = true;
+    std::ostringstream out;
+    SessionRunner runner(defaultContent(), options, out);
+    runner.startUp();
+    const std::uint64_t before = runner.session().app().frameCount();
+    auto line = parseSessionLine("test.session", 1, std::string("wait ") + c.seconds);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_TRUE(runner.runLine(*line, "test.session")) << out.str();
+    EXPECT_EQ(runner.session().app().frameCount() - before, c.frames);
+  }
+}
+
+TEST(SessionRunner, TapOnAnInactiveNodePrintsANoteAndDoesNothing) {
+  Outcome run = runSession(
+      "tap SmoothAR[T-01].arContent\n"
+      "frames 1\n"
+      "expect hidden T-01\n",
+      /*quiet=*/false);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ":1: note: tap SmoothAR[T-01].arContent did nothing: 'T-01/Content' is "
+                                      "not active in the scene\n"))
+      << run.out;
+  EXPECT_TRUE(has(run.out, run.file + ": 1 passed, 0 failed\n")) << run.out;
+}
+
+TEST(SessionRunner, RunsEachFileOnAFreshStartAndReturnsTheWorstStatus) {
+  SessionFiles files;
+  const std::string leavesACardInView = files.write("first.session",
+                                                    "show T-01\n"
+                                                    "qr T-01\n"
+                                                    "frames 2\n"
+                                                    "expect CardsTracker.IsCardActive true\n");
+  const std::string startsFresh = files.write("second.session",
+                                              "expect CardsTracker.IsCardActive false\n"
+                                              "expect CardsTracker.CurrentQRCode none\n"
+                                              "expect SmoothAR[T-01].isFirstInit true\n"
+                                              "expect hidden T-01\n");
+  const std::string fails = files.write("fails.session", "expect CardsTracker.IsCardActive true\n");
+  const std::string missing = files.path("missing.session");
+  RunOptions options;
+  options.quiet = true;
+
+  struct Case {
+    std::vector<std::string> files;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{{{leavesACardInView, startsFresh}, 0},
+                                         {{fails, leavesACardInView}, 1},
+                                         {{missing, fails, leavesACardInView}, 2}}) {
+    std::ostringstream out;
+    EXPECT_EQ(runSessionFiles(c.files, defaultContent(), options, out), c.status) << out.str();
+  }
+  std::ostringstream out;
+  runSessionFiles({missing, startsFresh}, defaultContent(), options, out);
+  EXPECT_TRUE(has(out.str(), missing + ":0: cannot be read\n")) << out.str();
+  EXPECT_TRUE(has(out.str(), startsFresh + ": 4 passed, 0 failed\n")) << out.str();
+}
+
+}  // namespace
+}  // namespace ll::sim
