@@ -7,7 +7,17 @@
 #include "engine/render/line_renderer.h"
 #include "engine/ui/active_switch.h"
 #include "engine/ui/sprite.h"
+#include "cardinfo/card_click_handler.h"
+#include "cardinfo/card_info_dialog.h"
+#include "cardinfo/reg_info_dialog.h"
+#include "cardinfo/registry_click_handler.h"
+#include "engine/render/camera.h"
 #include "levels/level1_controller.h"
+#include "shell/localization.h"
+#include "tracking/anchor_card.h"
+#include "tracking/anchor_to_target.h"
+#include "tracking/look_at_cam.h"
+#include "tracking/look_at_camera.h"
 #include "levels/trail_local.h"
 #include "levels/trail_local_owners.h"
 #include "levels/trail_test.h"
@@ -82,11 +92,24 @@ void registerComponentTypes(ComponentTypes& types) {
   types.add<TrailLocal>();
   types.add<TrailLocalOwners>();
   types.add<TrailTest>();
+  types.add<Camera>();
+  types.add<AnchorCard>();
+  types.add<AnchorToTarget>();
+  types.add<LookAtCam>();
+  types.add<LookAtCamera>();
+  types.add<CardClickHandler>();
+  types.add<RegistryClickHandler>();
+  types.add<CardInfoDialog>();
+  types.add<RegInfoDialog>();
+  types.add<Localization>();
 }
 
 void resetStaticState() {
   CardsTracker::resetStaticState();
   RegsTracker::resetStaticState();
+  AnchorCard::resetStaticState();
+  CardClickHandler::resetStaticState();
+  RegistryClickHandler::resetStaticState();
 }
 
 }  // namespace ll::content

@@ -1,4 +1,10 @@
+#include "cardinfo/card_click_handler.h"
+#include "cardinfo/registry_click_handler.h"
+#include "content/card_layout.h"
 #include "content/kit_items.h"
+#include "content/scenes/node_builder.h"
+#include "engine/anim/state_animator.h"
+#include "engine/render/camera.h"
 #include "content/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/tracking/tracked_target.h"
@@ -20,9 +26,25 @@ namespace ll::content {
 
 namespace {
 
+// The tappable areas of a card or page, laid out as printed. Each area's button raises its
+// handler's event with the area's own node.
+template <class Handler>
+void addAreas(Application& app, SceneObject& ui, const ItemLayout& layout) {
+  SceneObject& areas = node(app, ui, "Areas");
+  for (const AreaRect& rect : layout.areas) {
+    SceneObject& area = node(app, areas, rect.tag);
+    area.setTag(rect.tag);
+    area.setUiRect(true);
+    area.setLocalPosition(areaCentre(layout, rect));
+    auto& handler = area.addComponent<Handler>();
+    bindButton(area, handler, "BtnClick", Value(Ref<SceneObject>(area)));
+  }
+}
+
 // The printed item as the kit knows it ("T-01 Target", shown and hidden by the kit while its
-// flag is on), and the follower named after the item, whose child "Content" is the overlay.
-SmoothAR& addTrackedItem(Application& app, const KitItem& item) {
+// flag is on), and the follower named after the item, whose child "Content" is the overlay:
+// its first child "UI" (the face and the tappable areas) and a glow that the ghost copy stills.
+SmoothAR& addTrackedItem(Application& app, const KitItem& item, const ContentFiles& files) {
   SceneObject& target = app.createObject(item.name + " Target");
   target.setPosition(item.tablePosition);
   auto& tracked = target.addComponent<TrackedTarget>(item.name);
@@ -30,8 +52,16 @@ SmoothAR& addTrackedItem(Application& app, const KitItem& item) {
   SceneObject& followerObject = app.createObject(item.name);
   SceneObject& content = app.createObject("Content", &followerObject);
   content.setPosition(item.tablePosition);
-  SceneObject& face = app.createObject("Face", &content);
-  face.addComponent<Image>().picture = item.name;
+  SceneObject& ui = node(app, content, "UI");
+  picture(app, ui, "Face", item.name);
+  const ItemLayout& layout = layoutFor(item);
+  if (isCard(item)) {
+    addAreas<CardClickHandler>(app, ui, layout);
+  } else {
+    addAreas<RegistryClickHandler>(app, ui, layout);
+  }
+  SceneObject& glow = picture(app, content, "Glow", "card_glow");
+  glow.addComponent<StateAnimator>().controller = files.animators->share("CardGlow");
 
   auto& follower = followerObject.addComponent<SmoothAR>();
   follower.arTarget = tracked;
@@ -77,8 +107,11 @@ SmoothARLevel& addLevelBoard(Application& app, const KitItem& item, const Conten
 }  // namespace
 
 void buildMainScene(Application& app, const ContentFiles& files) {
-  // The kit starts first, so every component created after it finds the cameras listed.
-  app.createObject("AR Session").addComponent<TrackingSetup>();
+  // The kit starts first, so every component created after it finds the cameras listed. The camera
+  // stands at the origin looking along +Z; tracked poses are relative to it.
+  SceneObject& session = app.createObject("AR Session");
+  session.addComponent<TrackingSetup>();
+  session.addComponent<Camera>();
 
   SceneObject& settings = app.createObject("Device Settings");
   settings.addComponent<FrameRateSetter>();
@@ -92,20 +125,21 @@ void buildMainScene(Application& app, const ContentFiles& files) {
   cardsTracker.cardsDictionary = dictionary;
   auto& regsTracker = trackers.addComponent<RegsTracker>();
 
+  // The controller must not sit on the hint it hides, or it would switch itself off.
   SceneObject& hint = app.createObject("Find Marker Hint");
   hint.setUiRect(true);
   hint.addComponent<Image>().picture = "find_marker_hint";
-  auto& marker = hint.addComponent<FindMarkerController>();
+  auto& marker = app.createObject("Marker Hints").addComponent<FindMarkerController>();
   marker.ui = hint;
 
   std::vector<SmoothARLevel*> boards;
   for (const KitItem& item : kitItems()) {
     if (isCard(item)) {
-      auto& follower = addTrackedItem(app, item);
+      auto& follower = addTrackedItem(app, item, files);
       cardsTracker.targets.emplace_back(follower);
       marker.targets.emplace_back(follower);
     } else if (item.kind == ItemKind::RegistryPage) {
-      auto& follower = addTrackedItem(app, item);
+      auto& follower = addTrackedItem(app, item, files);
       regsTracker.targets.emplace_back(follower);
       marker.targets.emplace_back(follower);
     } else if (item.kind == ItemKind::LevelBoard) {
@@ -114,6 +148,8 @@ void buildMainScene(Application& app, const ContentFiles& files) {
       boards.push_back(&board);
     }
   }
+
+  buildExplanations(app, cardsTracker.targets);
 
   // Level 3 asks for a second printed item; once it is found, Level 3's requirement object shows.
   const KitItem& requirementItem = *findKitItem("Level-3-Req");

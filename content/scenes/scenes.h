@@ -7,10 +7,18 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 
+namespace ll {
+class SmoothAR;
+}
+
 namespace ll::content {
 
 void buildLoadingScene(Application& app);
 void buildMainScene(Application& app, const ContentFiles& files);
+
+// The card and page dialogs, the ghost card and the language panel; `cards` are the card followers
+// the dialog home stays by.
+void buildExplanations(Application& app, const std::vector<Ref<SmoothAR>>& cards);
 
 // The content of each level board, under `content`; returns what its follower fades in.
 struct LevelFades {

@@ -141,7 +141,8 @@ class AnimatorFileReader {
   std::string name(const Token& token, std::string_view what) const {
     if (token.text.empty()) fail(std::string(what) + " name is empty");
     if (token.equals != std::string::npos) {
-      fail("expected the " + std::string(what) + " name, got '" + token.text + "' (quote a name with '=' in it)");
+      fail("expected the " + std::string(what) + " name, got '" + token.text +
+           "' (quote a name with '=' in it)");
     }
     return token.text;
   }
@@ -153,7 +154,8 @@ class AnimatorFileReader {
   void readController(const Tokens& tokens) {
     state_ = nullptr;
     expectCount(tokens, 2, 2, "controller NAME");
-    if (controller_.line_) fail("controller redefined (first named on line " + std::to_string(controller_.line_) + ")");
+    if (controller_.line_)
+      fail("controller redefined (first named on line " + std::to_string(controller_.line_) + ")");
     controller_.name_ = name(tokens[1], "controller");
     controller_.line_ = line_;
   }
@@ -163,7 +165,8 @@ class AnimatorFileReader {
     expectCount(tokens, 3, 3, "param NAME true|false");
     std::string param = name(tokens[1], "parameter");
     std::optional<bool> value = parseBool(tokens[2]);
-    if (!value) fail("parameter '" + param + "' needs true or false as its default, got '" + tokens[2].text + "'");
+    if (!value)
+      fail("parameter '" + param + "' needs true or false as its default, got '" + tokens[2].text + "'");
     auto [it, added] = controller_.parameterByName_.try_emplace(param, controller_.parameters_.size());
     if (!added) {
       fail("parameter '" + param + "' redefined (first defined on line " +
@@ -275,7 +278,8 @@ class AnimatorFileReader {
       }
       Token value{condition.text.substr(condition.equals + 1), false, std::string::npos};
       std::optional<bool> wanted = parseBool(value);
-      if (!wanted) fail("the condition on '" + condition.text.substr(0, condition.equals) + "' needs =true or =false");
+      if (!wanted)
+        fail("the condition on '" + condition.text.substr(0, condition.equals) + "' needs =true or =false");
       transition.when = AnimatorCondition{condition.text.substr(0, condition.equals), 0, *wanted};
     }
     state.transitions.push_back(std::move(transition));
@@ -290,7 +294,8 @@ class AnimatorFileReader {
         transition.targetIndex = *target;
         if (!transition.when) continue;
         std::optional<std::size_t> param = controller_.parameterIndex(transition.when->parameter);
-        if (!param) fail(transition.line, "transition on unknown parameter '" + transition.when->parameter + "'");
+        if (!param)
+          fail(transition.line, "transition on unknown parameter '" + transition.when->parameter + "'");
         transition.when->parameterIndex = *param;
       }
     }
@@ -355,8 +360,8 @@ void AnimatorLibrary::add(AnimatorController controller) {
   auto it = controllers_.find(controller.name());
   if (it != controllers_.end()) {
     throw AnimatorFileError(controller.file(), controller.line(),
-                            "controller '" + controller.name() + "' is already defined in " + it->second->file() +
-                                ":" + std::to_string(it->second->line()));
+                            "controller '" + controller.name() + "' is already defined in " +
+                                it->second->file() + ":" + std::to_string(it->second->line()));
   }
   std::string name = controller.name();
   controllers_.emplace(std::move(name), std::make_shared<const AnimatorController>(std::move(controller)));

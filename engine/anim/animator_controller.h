@@ -70,7 +70,7 @@ struct AnimatorCondition {
 
 struct AnimatorTransition {
   std::string target;
-  std::size_t targetIndex = 0;  // into AnimatorController::states()
+  std::size_t targetIndex = 0;            // into AnimatorController::states()
   std::optional<AnimatorCondition> when;  // none: always taken
   int line = 0;
 };
@@ -80,7 +80,7 @@ struct AnimatorState {
   std::string clip;
   double length = 0;  // seconds, never negative
   bool loop = false;
-  std::vector<AnimatorEvent> events;  // by time; events at the same time keep their file order
+  std::vector<AnimatorEvent> events;            // by time; events at the same time keep their file order
   std::vector<AnimatorTransition> transitions;  // in file order
   int line = 0;
 };

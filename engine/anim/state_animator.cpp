@@ -145,7 +145,7 @@ void StateAnimator::advance(double seconds) {
       if (playback_.entrySerial != serial || !isActiveAndEnabled()) return;
     }
     if (target + kTimeTolerance < state.length) {
-      playback_.time = target;
+      playback_.time = std::max(playback_.time, target);  // an event just past target set it already
       return;
     }
 
@@ -167,8 +167,9 @@ void StateAnimator::advance(double seconds) {
     enterState(*next);
     if (ringClosed) return;
     if (++clipEnds >= kMaxClipEndsPerUpdate) {
-      log().error(debugName() + ": " + std::to_string(kMaxClipEndsPerUpdate) + " clip ends in one frame in controller " +
-                  controllerLabel() + " (is a clip far shorter than a frame?); the rest of the frame is skipped");
+      log().error(debugName() + ": " + std::to_string(kMaxClipEndsPerUpdate) +
+                  " clip ends in one frame in controller " + controllerLabel() +
+                  " (is a clip far shorter than a frame?); the rest of the frame is skipped");
       return;
     }
   }
@@ -198,8 +199,8 @@ void StateAnimator::fire(const AnimatorEvent& event, const AnimatorState& state)
       if ((found = members.findOperation(operation))) break;
     }
     if (!found) {
-      log().error(debugName() + ": no component of '" + object().name() + "' has the operation '" + operation +
-                  "' (event of state '" + stateName + "')");
+      log().error(debugName() + ": no component of '" + object().name() + "' has the operation '" +
+                  operation + "' (event of state '" + stateName + "')");
       return;
     }
     found->call(argument);

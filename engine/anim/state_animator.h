@@ -88,9 +88,9 @@ class StateAnimator : public Component {
     std::vector<bool> parameters;                     // bound's parameters, by index
     std::size_t state = 0;
     double time = 0;
-    std::size_t nextEvent = 0;       // the first event of the current pass not yet fired
-    std::uint64_t entryFrame = 0;    // the frame in which the current state was entered
-    std::uint64_t entrySerial = 0;   // counts entries, so an advance sees a Play made by an event
+    std::size_t nextEvent = 0;      // the first event of the current pass not yet fired
+    std::uint64_t entryFrame = 0;   // the frame in which the current state was entered
+    std::uint64_t entrySerial = 0;  // counts entries, so an advance sees a Play made by an event
   };
 
   // Binds to `controller` if it is not the one playing; false when there is none.

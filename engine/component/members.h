@@ -97,6 +97,11 @@ class Members {
     }
     list_.push_back(std::move(m));
   }
+  // A member of a type field() does not know: its value for reading, and how to redirect the
+  // references it holds when its component is copied.
+  void custom(std::string name, std::function<Value()> get, std::function<void(const RefRemap&)> remap) {
+    list_.push_back({std::move(name), Member::Kind::Field, std::move(get), std::move(remap), {}, {}, static_});
+  }
   void property(std::string name, std::function<Value()> get) {
     list_.push_back({std::move(name), Member::Kind::Property, std::move(get), {}, {}, {}, static_});
   }

@@ -397,7 +397,7 @@ bool TweenRunner::captureStart(std::uint32_t index) {
   Slot& slot = slots_[index];
   Object* target = targetOf(slot);
   if (slot.targetType != TargetType::None && !target) return false;
-  auto* node = static_cast<SceneObject*>(target);
+  auto* node = slot.targetType == TargetType::Node ? static_cast<SceneObject*>(target) : nullptr;
   switch (slot.kind) {
     case Kind::Move:
     case Kind::Jump:
@@ -454,7 +454,7 @@ void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
   }
   const bool done = elapsed + kTimeTolerance >= slot.duration;
   const float p = done ? 1.0f : evaluateEase(slot.ease, static_cast<float>(elapsed / slot.duration));
-  auto* node = static_cast<SceneObject*>(target);
+  auto* node = slot.targetType == TargetType::Node ? static_cast<SceneObject*>(target) : nullptr;
   auto colorOf = [&]() -> Color& {
     if (slot.targetType == TargetType::Image) return static_cast<Image*>(target)->color;
     if (slot.targetType == TargetType::TextLabel) return static_cast<TextLabel*>(target)->color;

@@ -17,6 +17,23 @@ void callOperation(Component& target, const std::string& operation, const Value&
   op->call(argument);
 }
 
+void describeBindings(Members& members, std::vector<OperationBinding>& bindings) {
+  members.custom(
+      "bindings",
+      [&bindings] {
+        ValueList list;
+        for (const auto& b : bindings) list.push_back(b.operation);
+        return Value(std::move(list));
+      },
+      [&bindings](const RefRemap& map) {
+        for (auto& b : bindings) {
+          map.redirect(b.target);
+          // An object argument (an area's own node) follows the copy too.
+          if (auto* ref = std::get_if<Ref<Object>>(&b.argument.data)) map.redirect(*ref);
+        }
+      });
+}
+
 void invokeBinding(const OperationBinding& binding, const Value& controlValue) {
   Component* target = binding.target.get();
   if (!target) throw MissingReferenceError("the bound component of '" + binding.operation + "' is gone");

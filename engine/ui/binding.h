@@ -3,6 +3,7 @@
 // or with the control's own value. This is how a scene wires a button to `BtnClick`.
 
 #include <string>
+#include <vector>
 
 #include "engine/component/component.h"
 #include "engine/component/value.h"
@@ -15,6 +16,10 @@ struct OperationBinding {
   Value argument;              // passed when passControlValue is false
   bool passControlValue = false;  // toggles: pass the new value instead
 };
+
+// For a control's describe(): the bindings as a member whose references follow a copy.
+class Members;
+void describeBindings(Members& members, std::vector<OperationBinding>& bindings);
 
 // Calls `operation` on `target` by name with `argument`. Throws when the target is gone or has no
 // such operation, with a message that says which.

@@ -26,6 +26,7 @@ void Button::press() {
 void Button::describe(Members& m) {
   m.field("interactable", interactable);
   m.field("image", image);
+  describeBindings(m, bindings);
 }
 
 }  // namespace ll

@@ -27,6 +27,7 @@ bool Toggle::callsOperation(std::string_view operation) const {
 void Toggle::describe(Members& m) {
   m.property("isOn", [this] { return Value(isOn_); });
   m.field("interactable", interactable);
+  describeBindings(m, bindings);
 }
 
 }  // namespace ll

@@ -121,6 +121,12 @@ SceneObject& MemberAccess::node(const Selector& selector, Control control) const
     SceneObject& content = followerContent(inTarget->target);
     const std::string& name = inTarget->name;
     SceneObject* match = nullptr;
+    if (name.find('/') != std::string::npos) {
+      // A path below the content ("Distributor/Message") names one node exactly.
+      match = content.find(name);
+      if (!match) throw ResolveError("no node at '" + name + "' in the content of '" + inTarget->target + "'");
+      return *match;
+    }
     auto matches = [&](SceneObject& o) {
       auto* button = o.getComponent<Button>();
       auto* toggle = o.getComponent<Toggle>();

@@ -29,7 +29,8 @@ TEST(DeckFile, RefusesAMalformedDeckNamingTheFileTheLineAndTheReason) {
       {"empty number", "TransactionNumber,UsingCards\nT-00,\n,T-00\n", 3, "empty transaction number"},
       {"duplicate number", "TransactionNumber,UsingCards\nT-00,\nT-01,\n\nT-00,T-01\n", 5,
        "duplicate transaction number 'T-00', first on line 2"},
-      {"duplicate of a row spanning lines", "TransactionNumber,UsingCards\n\"T-00\",\"T-01\nC-01\"\nT-00,\n", 4,
+      {"duplicate of a row spanning lines",
+       "TransactionNumber,UsingCards\n\"T-00\",\"T-01\nC-01\"\nT-00,\n", 4,
        "duplicate transaction number 'T-00', first on line 2"},
   };
   for (const Case& c : cases) {

@@ -64,8 +64,10 @@ TEST(AnimatorControllerFile, ReadsStatesEventsTransitionsAndParameters) {
     int line;
   };
   // By time; equal times keep file order. Only an unquoted true/false is a boolean.
-  const std::vector<ExpectedEvent> events = {{0, "Say", "\"true\"", 10},   {0, "Count", "-2", 12},
-                                             {0.25, "Flag", "true", 11},   {0.25, "Say", "\"hello\"", 13},
+  const std::vector<ExpectedEvent> events = {{0, "Say", "\"true\"", 10},
+                                             {0, "Count", "-2", 12},
+                                             {0.25, "Flag", "true", 11},
+                                             {0.25, "Say", "\"hello\"", 13},
                                              {0.5, "OnMsgOpened", "none", 9}};
   ASSERT_EQ(open.events.size(), events.size());
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -124,7 +126,8 @@ TEST(AnimatorControllerFile, RefusesMalformedFilesNamingTheLineAndTheReason) {
       {"param without a boolean default", "controller Door\nparam P maybe\n", 2, "needs true or false"},
       {"state without a clip", "controller Door\nstate A length=1\n", 2, "needs clip=CLIP"},
       {"state without a length", "controller Door\nstate A clip=a loop\n", 2, "needs length=SECONDS"},
-      {"unknown state option", "controller Door\nstate A clip=a length=1 loops\n", 2, "unknown option 'loops'"},
+      {"unknown state option", "controller Door\nstate A clip=a length=1 loops\n", 2,
+       "unknown option 'loops'"},
       {"option twice", "controller Door\nstate A clip=a length=1 clip=b\n", 2, "'clip' given twice"},
       {"option where the state name belongs", "controller Door\nstate clip=a length=1\n", 2,
        "expected the state name, got 'clip=a'"},

@@ -164,8 +164,9 @@ TEST_F(StateAnimatorTest, FiresEventsInTimeOrderOnTheirFrameAndAgainOnEveryLoop)
       "  event 0.2 Say \"middle again\"\n");
   runFrames(30);
   const std::vector<EventProbe::Call> expected = {
-      {1, "Say start"},  {6, "Say middle"},  {6, "Say middle again"},  {15, "Say end"}, {15, "Say start"},
-      {21, "Say middle"}, {21, "Say middle again"}, {30, "Say end"}, {30, "Say start"}};
+      {1, "Say start"},         {6, "Say middle"}, {6, "Say middle again"},
+      {15, "Say end"},          {15, "Say start"}, {21, "Say middle"},
+      {21, "Say middle again"}, {30, "Say end"},   {30, "Say start"}};
   EXPECT_EQ(probe->calls, expected);
   EXPECT_TRUE(errors().empty());
 }
@@ -180,7 +181,8 @@ TEST_F(StateAnimatorTest, CallsTheFirstComponentOfItsObjectThatHasTheOperationWi
       "  event 0 Count 3\n"
       "  event 0 Say \"a b\"\n");
   runFrames(1);
-  const std::vector<EventProbe::Call> expected = {{1, "Ping"}, {1, "Flag true"}, {1, "Count 3"}, {1, "Say a b"}};
+  const std::vector<EventProbe::Call> expected = {
+      {1, "Ping"}, {1, "Flag true"}, {1, "Count 3"}, {1, "Say a b"}};
   EXPECT_EQ(probe->calls, expected);
   EXPECT_TRUE(secondProbe->calls.empty());
   EXPECT_TRUE(errors().empty());
@@ -199,12 +201,14 @@ TEST_F(StateAnimatorTest, LogsAMissingOrFailingOperationOnceAndTheFrameGoesOn) {
   runFrames(1);
   const std::vector<std::string> logged = errors();
   ASSERT_EQ(logged.size(), 3u);
-  EXPECT_EQ(logged[0], "StateAnimator on Door: no component of 'Door' has the operation 'Missing' (event of state 'Go')");
+  EXPECT_EQ(
+      logged[0],
+      "StateAnimator on Door: no component of 'Door' has the operation 'Missing' (event of state 'Go')");
   for (const std::string& line : {logged[1], logged[2]}) {
     EXPECT_NE(line.find("StateAnimator on Door"), std::string::npos) << line;
   }
   EXPECT_NE(logged[1].find("boom"), std::string::npos) << logged[1];
-  EXPECT_NE(logged[2].find("whole number"), std::string::npos) << logged[2];  // Count without its value
+  EXPECT_NE(logged[2].find("must be a number"), std::string::npos) << logged[2];  // Count without its value
   EXPECT_EQ(probe->calls, (std::vector<EventProbe::Call>{{1, "Ping"}}));
   EXPECT_EQ(later.updates, 1);
   runFrames(40);
@@ -275,9 +279,10 @@ TEST_F(StateAnimatorTest, PlayStartsTheStateAtZeroAtTheUpdateOfTheFrameItWasCall
     SCOPED_TRACE(c.name);
     makeDoor(text);
     runFrames(2);
+    const std::uint64_t frame = app.frameCount() + 1;
     if (c.fromEarlierComponent) {
       probe->onUpdate = [&] {
-        if (app.frameCount() == 3) animator->Play("Knock");
+        if (app.frameCount() == frame) animator->Play("Knock");
       };
     } else {
       animator->Play("Knock");
@@ -285,7 +290,7 @@ TEST_F(StateAnimatorTest, PlayStartsTheStateAtZeroAtTheUpdateOfTheFrameItWasCall
     runFrames(1);
     EXPECT_EQ(state(), "Knock");
     EXPECT_NEAR(animator->stateTime(), c.timeAfterTheFrame, 1e-9);
-    EXPECT_EQ(probe->calls, (std::vector<EventProbe::Call>{{3, "Ping"}}));
+    EXPECT_EQ(probe->calls, (std::vector<EventProbe::Call>{{frame, "Ping"}}));
     app.destroyNow(*door);
   }
 }
@@ -356,6 +361,7 @@ TEST_F(StateAnimatorTest, HoldsItsPlaceWhileDisabledOrInactiveAndResumesIt) {
   for (const auto& [name, setOn] : cases) {
     SCOPED_TRACE(name);
     makeDoor(text);
+    const std::uint64_t start = app.frameCount();
     runFrames(10);
     setOn(false);
     runFrames(30);
@@ -364,7 +370,7 @@ TEST_F(StateAnimatorTest, HoldsItsPlaceWhileDisabledOrInactiveAndResumesIt) {
     setOn(true);
     runFrames(5);
     EXPECT_NEAR(animator->stateTime(), 15 * kFrame, 1e-9);
-    EXPECT_EQ(probe->calls, (std::vector<EventProbe::Call>{{45, "Ping"}}));
+    EXPECT_EQ(probe->calls, (std::vector<EventProbe::Call>{{start + 45, "Ping"}}));
     app.destroyNow(*door);
   }
 }

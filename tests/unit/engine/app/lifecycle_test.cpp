@@ -1,5 +1,8 @@
+#include "engine/component/component.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>

@@ -61,7 +61,8 @@ TEST(CommandLine, RefusesAContentFolderWithAMalformedDeckNamingFileAndLine) {
   std::mt19937_64 random{std::random_device{}()};
   const auto dir = std::filesystem::temp_directory_path() / ("ll_content_" + std::to_string(random()));
   std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(std::filesystem::path(LL_CONTENT_DIR) / "localization.csv", dir / "localization.csv");
+  std::filesystem::copy_file(std::filesystem::path(LL_CONTENT_DIR) / "localization.csv",
+                             dir / "localization.csv");
   std::ofstream(dir / "deck.csv", std::ios::binary) << "TransactionNumber,UsingCards\nT-00,\nT-00,\n";
   std::ofstream(dir / "demo.session", std::ios::binary) << "wait 0.1\n";
   const std::string deck = (dir / "deck.csv").string();

@@ -63,6 +63,18 @@ Outcome runSession(const std::string& text, bool quiet = true) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Whether the output has a line "FILE:LINE: message..." for the session's file.
+bool reports(const Outcome& run, int line, const std::string& message) {
+  return has(run.out, run.file + ":" + std::to_string(line) + ": " + message);
+}
+bool mentionsLine(const Outcome& run, int line) {
+  return has(run.out, run.file + ":" + std::to_string(line) + ":");
+}
+// The closing line of the session: "FILE: N passed, M failed".
+bool sums(const Outcome& run, const std::string& counts) {
+  return has(run.out, run.file + ": " + counts + "\n");
+}
+
 TEST(SessionRunner, ExpectLogUsesUpTheLinesUpToItsFirstMatch) {
   // Two cards found in one frame write two lines: two expects match, a third needs a new line.
   Outcome run = runSession(
@@ -78,8 +90,8 @@ TEST(SessionRunner, ExpectLogUsesUpTheLinesUpToItsFirstMatch) {
       "frames 1\n"
       "expect log \"Target Found\"\n");
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":6: expected a log line containing \"Target Found\", got none\n")) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ": 3 passed, 1 failed\n")) << run.out;
+  EXPECT_TRUE(reports(run, 6, "expected a log line containing \"Target Found\", got none\n")) << run.out;
+  EXPECT_TRUE(sums(run, "3 passed, 1 failed")) << run.out;
 }
 
 TEST(SessionRunner, ExpectNologUsesUpEveryLine) {
@@ -92,10 +104,10 @@ TEST(SessionRunner, ExpectNologUsesUpEveryLine) {
       "wait 0.5\n"
       "expect nolog \"Target Lost\"\n");
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":4: expected a log line containing \"Target Found\", got none\n")) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":7: expected no log line containing \"Target Lost\", got \"Target Lost\"\n"))
+  EXPECT_TRUE(reports(run, 4, "expected a log line containing \"Target Found\", got none\n")) << run.out;
+  EXPECT_TRUE(reports(run, 7, "expected no log line containing \"Target Lost\", got \"Target Lost\"\n"))
       << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ": 1 passed, 2 failed\n")) << run.out;
+  EXPECT_TRUE(sums(run, "1 passed, 2 failed")) << run.out;
 }
 
 TEST(SessionRunner, FailedExpectIsReportedWithFileAndLineAndTheSessionGoesOn) {
@@ -107,10 +119,10 @@ TEST(SessionRunner, FailedExpectIsReportedWithFileAndLineAndTheSessionGoesOn) {
       "\n"
       "expect SmoothAR[T-01].arContent.position (0, 0, 0.3)  # still gliding\n");
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":1: expected CardsTracker.IsCardActive true, got false\n")) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":6: expected SmoothAR[T-01].arContent.position (0, 0, 0.3), got (")) << run.out;
-  EXPECT_FALSE(has(run.out, run.file + ":4:")) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ": 1 passed, 2 failed\n")) << run.out;
+  EXPECT_TRUE(reports(run, 1, "expected CardsTracker.IsCardActive true, got false\n")) << run.out;
+  EXPECT_TRUE(reports(run, 6, "expected SmoothAR[T-01].arContent.position (0, 0, 0.3), got (")) << run.out;
+  EXPECT_FALSE(mentionsLine(run, 4)) << run.out;
+  EXPECT_TRUE(sums(run, "1 passed, 2 failed")) << run.out;
 }
 
 TEST(SessionRunner, ObjectQualifierPicksTheInstance) {
@@ -121,8 +133,8 @@ TEST(SessionRunner, ObjectQualifierPicksTheInstance) {
       "expect SmoothAR[T-01].isFirstInit true\n"
       "expect SmoothAR[T-01].isFirstInit false\n");
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":5: expected SmoothAR[T-01].isFirstInit false, got true\n")) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ": 2 passed, 1 failed\n")) << run.out;
+  EXPECT_TRUE(reports(run, 5, "expected SmoothAR[T-01].isFirstInit false, got true\n")) << run.out;
+  EXPECT_TRUE(sums(run, "2 passed, 1 failed")) << run.out;
 }
 
 TEST(SessionRunner, ReportsEachLineAfterTheQuitAsNotPlayed) {
@@ -132,10 +144,10 @@ TEST(SessionRunner, ReportsEachLineAfterTheQuitAsNotPlayed) {
       "show T-01\n"
       "expect CardsTracker.IsCardActive false\n");
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_FALSE(has(run.out, run.file + ":2:")) << "the line in which the application quit was played\n" << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":3: not played: the application quit before this line\n")) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":4: not played: the application quit before this line\n")) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ": 0 passed, 2 failed\n")) << run.out;
+  EXPECT_FALSE(mentionsLine(run, 2)) << "the line in which the application quit was played\n" << run.out;
+  EXPECT_TRUE(reports(run, 3, "not played: the application quit before this line\n")) << run.out;
+  EXPECT_TRUE(reports(run, 4, "not played: the application quit before this line\n")) << run.out;
+  EXPECT_TRUE(sums(run, "0 passed, 2 failed")) << run.out;
 }
 
 TEST(SessionRunner, StopsWithStatusTwoAtAMemberItCannotResolve) {
@@ -149,10 +161,13 @@ TEST(SessionRunner, StopsWithStatusTwoAtAMemberItCannotResolve) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Outcome run = runSession(std::string("wait 0.1\n") + c.line + "\nexpect CardsTracker.IsCardActive true\n");
+    // The last line would fail if it ran.
+    Outcome run = runSession("wait 0.1\n" + std::string(c.line) +
+                             "\n"
+                             "expect CardsTracker.IsCardActive true\n");
     EXPECT_EQ(run.status, 2) << run.out;
-    EXPECT_TRUE(has(run.out, run.file + ":2: " + c.reason)) << run.out;
-    EXPECT_FALSE(has(run.out, run.file + ":3:")) << "nothing runs after the stop\n" << run.out;
+    EXPECT_TRUE(reports(run, 2, c.reason)) << run.out;
+    EXPECT_FALSE(mentionsLine(run, 3)) << "nothing runs after the stop\n" << run.out;
     EXPECT_TRUE(has(run.out, "(stopped)")) << run.out;
   }
 }
@@ -163,8 +178,9 @@ TEST(SessionRunner, WaitRunsTheFramesThatCoverTheTime) {
     const char* seconds;
     std::uint64_t frames;
   };
-  const std::vector<Case> cases = {{30, "0.1", 3}, {0, "0.1", 3},  {60, "0.1", 6}, {30, "0", 0},
-                                   {7, "0.1", 1},  {30, "0.11", 4}, {24, "1", 24}};
+  // 0.28 s is 7 frames at 25 fps, though 0.28 / 0.04 comes out a hair above 7.
+  const std::vector<Case> cases = {{30, "0.1", 3}, {0, "0.1", 3},   {60, "0.1", 6}, {30, "0", 0},
+                                   {7, "0.1", 1},  {30, "0.11", 4}, {24, "1", 24}, {25, "0.28", 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fps) + " fps, wait " + c.seconds);
     RunOptions options;
@@ -188,10 +204,9 @@ TEST(SessionRunner, TapOnAnInactiveNodePrintsANoteAndDoesNothing) {
       "expect hidden T-01\n",
       /*quiet=*/false);
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ":1: note: tap SmoothAR[T-01].arContent did nothing: 'T-01/Content' is "
-                                      "not active in the scene\n"))
+  EXPECT_TRUE(reports(run, 1, "note: tap SmoothAR[T-01].arContent did nothing: 'T-01/Content' is not active"))
       << run.out;
-  EXPECT_TRUE(has(run.out, run.file + ": 1 passed, 0 failed\n")) << run.out;
+  EXPECT_TRUE(sums(run, "1 passed, 0 failed")) << run.out;
 }
 
 TEST(SessionRunner, RunsEachFileOnAFreshStartAndReturnsTheWorstStatus) {

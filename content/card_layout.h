@@ -1,0 +1,29 @@
+#pragma once
+// Where each field lies on a printed item: the tappable areas of the scene and, later, the
+// printed faces use the same table, so a tap on a printed field hits that field's area.
+
+#include <string>
+#include <vector>
+
+#include "content/kit_items.h"
+
+namespace ll::content {
+
+struct AreaRect {
+  std::string tag;
+  float x, y, width, height;  // millimetres from the item's top-left corner
+};
+
+struct ItemLayout {
+  float width, height;  // millimetres
+  std::vector<AreaRect> areas;
+};
+
+// The layout of an item: T-00 has its own (it creates coins), the other transaction cards share
+// one, contracts one, registry pages one. Boards have none.
+const ItemLayout& layoutFor(const KitItem& item);
+
+// The area's centre in the item's local space (metres, Y up, the item's centre at the origin).
+Vec3 areaCentre(const ItemLayout& layout, const AreaRect& area);
+
+}  // namespace ll::content
