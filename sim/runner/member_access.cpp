@@ -149,7 +149,7 @@ SceneObject& MemberAccess::node(const Selector& selector, Control control) const
     };
     visit(visit, content);
     if (!match) {
-      const char* what = control == Control::Button ? "a button" : control == Control::Toggle ? "a toggle" : "a node";
+      const char* what = control == Control::Button ? "button" : control == Control::Toggle ? "toggle" : "node";
       throw ResolveError("no " + std::string(what) + " named or tagged '" + name + "' in the content of '" +
                          inTarget->target + "'");
     }
