@@ -82,10 +82,11 @@ SmoothARLevel& addLevelBoard(Application& app, const KitItem& item, const Conten
   // Inactive until the board's QR code first shows it: the level starts at that first showing.
   content.setActive(false);
   LevelFades fades;
-  if (level == 1) {
-    buildLevel1(app, content, files, fades);
-  } else {
-    buildLevelPlaceholder(app, content, level, fades);
+  int controllerLevel = level;
+  switch (level) {
+    case 1: buildLevel1(app, content, files, fades); break;
+    case 2: controllerLevel = buildLevel2(app, content, files, fades); break;
+    default: controllerLevel = buildLevel3(app, content, files, fades); break;
   }
 
   auto& follower = followerObject.addComponent<SmoothARLevel>();
@@ -95,8 +96,7 @@ SmoothARLevel& addLevelBoard(Application& app, const KitItem& item, const Conten
   follower.speedRot = 5;
   follower.images = fades.images;
   follower.textes = fades.texts;
-  // Levels 2 and 3 are placeholders without a controller yet: no level steps for them.
-  follower.currentLevel = level == 1 ? 1 : 0;
+  follower.currentLevel = controllerLevel;
 
   auto& qrSwitch = followerObject.addComponent<QRTrackerLevels>();
   qrSwitch.qrText = item.qrText;

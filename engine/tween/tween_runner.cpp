@@ -297,7 +297,8 @@ void TweenRunner::addToSequence(TweenId sequenceId, Tween tween, bool join) {
   Slot* sequence = live(sequenceId);
   if (!sequence) return;
   if (sequence->advanced) {
-    throw std::logic_error("cannot add a tween to a sequence that has already started; build it in the frame that creates it");
+    throw std::logic_error(
+        "cannot add a tween to a sequence that has already started; build it in the frame that creates it");
   }
   if (!tween.runner_) return;
   if (tween.runner_ != this) throw std::logic_error("cannot add a tween of another runner to this sequence");
@@ -306,7 +307,8 @@ void TweenRunner::addToSequence(TweenId sequenceId, Tween tween, bool join) {
   if (member->kind == Kind::Sequence) throw std::logic_error("a sequence cannot hold another sequence");
   if (member->sequence != kNone) throw std::logic_error("the tween is already in a sequence");
   if (member->advanced) {
-    throw std::logic_error("the tween has already started running on its own; add it to the sequence in the frame that creates it");
+    throw std::logic_error(
+        "the tween has already started running on its own; add it to the sequence in the frame that creates it");
   }
   const double start = join ? sequence->lastInsert : sequence->duration;
   member->sequence = sequenceId.index;

@@ -1,0 +1,57 @@
+#pragma once
+// One coin owner's dialog in the guided levels. A tap on the owner's button opens it (every other
+// owner dialog closes); a tap on the open one closes it by way of its button. All owner dialogs
+// share one list and one ready flag: taps count only while the flag is up, so one dialog animates
+// at a time, and the level controllers can hide them all and block or release taps.
+
+#include <vector>
+
+#include "engine/component/component.h"
+#include "engine/ui/button.h"
+#include "levels/trail_local_owners.h"
+
+namespace ll {
+
+class OwnerInfoDialog : public Component {
+  LL_COMPONENT(OwnerInfoDialog)
+
+ public:
+  Ref<SceneObject> bgForScale;
+  Ref<SceneObject> end;
+  Vec3 scale{1.9f, 1.9f, 1};
+  float duration = 1;
+  Ref<TrailLocalOwners> trail;
+  float dialogMoveY = -4;
+
+  bool isOpened = false;
+  Ref<SceneObject> lastClickPos;
+  Vec3 defaultCanvasSize;
+
+  // HideShow(button), at once.
+  void OnClick(Ref<Button> button);
+  // Closes this dialog without moving it to its button; leaves taps refused.
+  void Hide();
+  // Refuses taps and hides every owner dialog.
+  void HideAll();
+  void DialogOn();
+  void DialogOff();
+
+  static bool Done() { return done; }
+  static const std::vector<Ref<OwnerInfoDialog>>& InfoDialogs() { return infoDialogs; }
+  static void resetStaticState();
+  static void describeStatics(Members& m);
+
+  void onFirstActivated() override;
+  void onDisabled() override;
+  void describe(Members& m) override;
+
+ private:
+  void HideShow(Ref<Button> button);
+  // The dialog panel: the first UI rectangle node of the subtree, this node first.
+  SceneObject& dialogPanel();
+
+  static inline std::vector<Ref<OwnerInfoDialog>> infoDialogs;
+  static inline bool done = true;
+};
+
+}  // namespace ll
