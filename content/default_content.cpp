@@ -102,6 +102,8 @@ void registerComponentTypes(ComponentTypes& types) {
   types.add<CardInfoDialog>();
   types.add<RegInfoDialog>();
   types.add<Localization>();
+  // owner dialogs and levels 2, 3 register here
+  // used cards, moved texts and coin hand-overs register here
 }
 
 void resetStaticState() {
@@ -110,6 +112,7 @@ void resetStaticState() {
   AnchorCard::resetStaticState();
   CardClickHandler::resetStaticState();
   RegistryClickHandler::resetStaticState();
+  // owner dialogs reset here
 }
 
 }  // namespace ll::content

@@ -45,7 +45,7 @@ DialogNodes dialogNodes(Application& app, SceneObject& home, const char* name) {
   return {dialog, background, text.addComponent<TextLabel>(), text2.addComponent<TextLabel>(), trail};
 }
 
-void buildCardDialog(Application& app, const std::vector<Ref<SmoothAR>>& cards) {
+CardInfoDialog& buildCardDialog(Application& app, const std::vector<Ref<SmoothAR>>& cards) {
   // The home follows the card found last, a little above it, and turns to face the camera.
   SceneObject& anchor = app.createObject("Card Dialog Anchor");
   auto& anchorToCard = anchor.addComponent<AnchorToTarget>();
@@ -77,6 +77,7 @@ void buildCardDialog(Application& app, const std::vector<Ref<SmoothAR>>& cards) 
   dialog.contractTerms = "Card.ContractTerms";
   dialog.controlNumber = "Card.ControlNumber";
   bindButton(nodes.background, dialog, "Close");
+  return dialog;
 }
 
 void buildPageDialog(Application& app, Camera& camera) {
@@ -138,15 +139,16 @@ void buildLanguagePanel(Application& app) {
 
 }  // namespace
 
-void buildExplanations(Application& app, const std::vector<Ref<SmoothAR>>& cards) {
+Ref<CardInfoDialog> buildExplanations(Application& app, const std::vector<Ref<SmoothAR>>& cards) {
   app.createObject("Ghost Card").addComponent<AnchorCard>();
-  buildCardDialog(app, cards);
+  CardInfoDialog& dialog = buildCardDialog(app, cards);
   Camera* camera = nullptr;
   app.forEachComponent([&](Component& c) {
     if (!camera) camera = dynamic_cast<Camera*>(&c);
   });
   buildPageDialog(app, *camera);
   buildLanguagePanel(app);
+  return dialog;
 }
 
 }  // namespace ll::content

@@ -149,7 +149,8 @@ void buildMainScene(Application& app, const ContentFiles& files) {
     }
   }
 
-  buildExplanations(app, cardsTracker.targets);
+  Ref<CardInfoDialog> cardDialog = buildExplanations(app, cardsTracker.targets);
+  buildCardExtras(app, files, {cardsTracker.targets, cardDialog});
 
   // Level 3 asks for a second printed item; once it is found, Level 3's requirement object shows.
   const KitItem& requirementItem = *findKitItem("Level-3-Req");

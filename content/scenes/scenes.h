@@ -8,6 +8,7 @@
 #include "engine/ui/text_label.h"
 
 namespace ll {
+class CardInfoDialog;
 class SmoothAR;
 }
 
@@ -18,7 +19,15 @@ void buildMainScene(Application& app, const ContentFiles& files);
 
 // The card and page dialogs, the ghost card and the language panel; `cards` are the card followers
 // the dialog home stays by.
-void buildExplanations(Application& app, const std::vector<Ref<SmoothAR>>& cards);
+// Returns the card dialog.
+Ref<CardInfoDialog> buildExplanations(Application& app, const std::vector<Ref<SmoothAR>>& cards);
+
+// The used-card pictures, the flying field texts and the coin hand-overs.
+struct CardExtrasContext {
+  std::vector<Ref<SmoothAR>> cards;  // every card's follower; their ARContent holds the areas
+  Ref<CardInfoDialog> cardDialog;
+};
+void buildCardExtras(Application& app, const ContentFiles& files, const CardExtrasContext& context);
 
 // The content of each level board, under `content`; returns what its follower fades in.
 struct LevelFades {

@@ -53,7 +53,7 @@ TEST(AnimatorControllerFile, ReadsStatesEventsTransitionsAndParameters) {
   EXPECT_DOUBLE_EQ(idle.length, 1);
   EXPECT_TRUE(idle.loop);
 
-  // A lone CR ends the "Msg Open" line, so its events are counted from line 9.
+  // The "Msg Open" line ends with a lone CR, which counts as a line end too.
   const AnimatorState& open = stateNamed(controller, "Msg Open");
   EXPECT_EQ(open.clip, "validator msg=open");
   EXPECT_FALSE(open.loop);
@@ -101,7 +101,7 @@ TEST(AnimatorControllerFile, RefusesMalformedFilesNamingTheLineAndTheReason) {
     int line;
     std::string reasonPart;
   };
-  // Lines 1-3 of every case but the first few.
+  // Lines 1-3 of many cases: a valid controller with one state, A.
   const std::string head = "controller Door\ndefault A\nstate A clip=a length=1\n";
   const Case cases[] = {
       {"unknown directive", head + "  evnet 0 Ping\n", 4, "unknown directive 'evnet'"},
