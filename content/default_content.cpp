@@ -56,7 +56,8 @@ ContentFiles loadContentFiles(const std::string& dir) {
 
 void installContent(Application& app, const ContentFiles& files) {
   registerComponentTypes(app.types());
-  app.setLocalization(files.sheet);
+  // Each start gets its own table: in English, with no listener of an earlier start.
+  app.setLocalization(std::make_shared<LocalizationTable>(*files.sheet));
   app.setScenes({
       {"Loading", [](Application& a) { buildLoadingScene(a); }},
       {"Main", [files](Application& a) { buildMainScene(a, files); }},
