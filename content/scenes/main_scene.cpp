@@ -156,7 +156,9 @@ void buildMainScene(Application& app, const ContentFiles& files) {
   const KitItem& requirementItem = *findKitItem("Level-3-Req");
   SceneObject& requirementTarget = app.createObject(requirementItem.name + " Target");
   requirementTarget.setPosition(requirementItem.tablePosition);
-  auto& requirement = requirementTarget.addComponent<Level3ARRequirement>();
+  // Not on the target's object: the kit keeps that hidden until the item is found, and a component
+  // there would never start listening.
+  auto& requirement = app.createObject("Level 3 Requirement").addComponent<Level3ARRequirement>();
   requirement.arTarget = requirementTarget.addComponent<TrackedTarget>(requirementItem.name);
   SceneObject& level3Content = *boards.at(2)->arContent;
   SceneObject& met = app.createObject("RequirementMet", &level3Content);

@@ -163,6 +163,7 @@ void Application::destroyNow(SceneObject& object) {
     }
     routines_.stopAll(component);
     if (component.created_) guardedCall(component, [&] { component.onDestroyed(); });
+    routines_.stopAll(component);  // also what the last hook may have started
   }
   if (!self) return;  // a hook destroyed it already
   while (!object.children_.empty()) destroyNow(*object.children_.back());

@@ -37,7 +37,7 @@ void RoutineScheduler::resume(std::size_t index, double now, std::uint64_t frame
   entries_[index].running = false;
   settle(index, now, frame);
   --depth_;
-  if (depth_ == 0 && dead_ > 32 && dead_ * 2 > entries_.size()) compact();
+  compactIfWorthIt();
 }
 
 void RoutineScheduler::settle(std::size_t index, double now, std::uint64_t frame) {
@@ -68,27 +68,50 @@ void RoutineScheduler::stopAll(const Component& owner) {
     e.handle = nullptr;
     ++dead_;
   }
-  if (depth_ == 0 && dead_ > 32 && dead_ * 2 > entries_.size()) compact();
+  compactIfWorthIt();
 }
 
 void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
+  ++depth_;  // no compaction while this pass walks the entries by index
   const std::size_t count = entries_.size();  // routines started during this step wait for later frames
   for (std::size_t i = 0; i < count; ++i) {
     const Entry& e = entries_[i];
     if (e.stopped || e.running || e.wait.kind != RoutineWait::Kind::Seconds) continue;
     if (e.startedFrame >= frame || now + kTimeTolerance < e.until) continue;
-    resume(i, now, frame);
+    resumeIfOwned(i, now, frame);
   }
+  --depth_;
+  compactIfWorthIt();
 }
 
 void RoutineScheduler::resumeEndOfFrame(double now, std::uint64_t frame) {
   // Each routine resumes once: one that waits for the end of the frame again gets the next frame's.
+  ++depth_;
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Entry& e = entries_[i];
     if (e.stopped || e.running || e.wait.kind != RoutineWait::Kind::EndOfFrame) continue;
-    resume(i, now, frame);
+    resumeIfOwned(i, now, frame);
   }
+  --depth_;
+  compactIfWorthIt();
+}
+
+void RoutineScheduler::resumeIfOwned(std::size_t index, double now, std::uint64_t frame) {
+  Entry& e = entries_[index];
+  if (!e.owner) {
+    // The owner went without stopping it (a routine started from its last hook): end it unresumed.
+    e.handle.destroy();
+    e.handle = nullptr;
+    e.stopped = true;
+    ++dead_;
+    return;
+  }
+  resume(index, now, frame);
+}
+
+void RoutineScheduler::compactIfWorthIt() {
+  if (depth_ == 0 && dead_ > 32 && dead_ * 2 > entries_.size()) compact();
 }
 
 void RoutineScheduler::compact() {

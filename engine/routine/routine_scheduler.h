@@ -48,6 +48,8 @@ class RoutineScheduler {
     bool stopped = false;
   };
   void resume(std::size_t index, double now, std::uint64_t frame);
+  void resumeIfOwned(std::size_t index, double now, std::uint64_t frame);
+  void compactIfWorthIt();
   // Takes the routine's new wait, or ends it when it finished or was stopped.
   void settle(std::size_t index, double now, std::uint64_t frame);
   void compact();

@@ -146,19 +146,23 @@ std::string SceneObject::path() const {
 }
 
 SceneObject* SceneObject::find(std::string_view nameOrPath) const {
-  auto slash = nameOrPath.find('/');
-  if (slash != std::string_view::npos) {
-    std::string_view head = nameOrPath.substr(0, slash);
-    for (SceneObject* child : children_) {
-      if (child->name_ == head) {
-        if (SceneObject* found = child->find(nameOrPath.substr(slash + 1))) return found;
-      }
-    }
-    return nullptr;
-  }
+  if (nameOrPath.find('/') != std::string_view::npos) return findChildPath(nameOrPath);
   for (SceneObject* child : children_) {
     if (child->name_ == nameOrPath) return child;
     if (SceneObject* found = child->find(nameOrPath)) return found;
+  }
+  return nullptr;
+}
+
+// A path takes each step among direct children only, trying every child of that name.
+SceneObject* SceneObject::findChildPath(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view step = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (SceneObject* child : children_) {
+    if (child->name_ != step) continue;
+    if (rest.empty()) return child;
+    if (SceneObject* found = child->findChildPath(rest)) return found;
   }
   return nullptr;
 }

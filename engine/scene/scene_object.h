@@ -129,6 +129,7 @@ class SceneObject final : public Object {
  private:
   friend class Application;
   void attach(std::unique_ptr<Component> component);
+  SceneObject* findChildPath(std::string_view path) const;
   std::size_t siblingCount() const;
   std::vector<SceneObject*>& siblingList();
   void refreshActivity();

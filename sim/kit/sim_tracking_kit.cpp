@@ -48,6 +48,10 @@ void SimTrackingKit::raiseEvents(Application& app) {
   if (!started_) return;
   std::vector<Ref<TrackedTarget>> lost, found;
   for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
+    // A target is tracked from the frame after the kit first sees it, so that its followers,
+    // which subscribe when they first activate in the scene's first frame, hear of it being found.
+    if (target->knownSinceFrame() == 0) target->setKnownSinceFrame(app.frameCount());
+    if (target->knownSinceFrame() == app.frameCount()) continue;
     auto it = items_.find(target->targetName);
     const bool seen = it != items_.end() && it->second.seen;
     // A tracked item's pose follows the camera; a lost one is left where it was last seen.

@@ -89,7 +89,10 @@ TEST_P(FixedSteps, AreTakenEveryTwoHundredthsOfASecondOfFrameTime) {
 
 INSTANTIATE_TEST_SUITE_P(Application, FixedSteps,
                          ::testing::Values(FixedCase{30, 3, 5}, FixedCase{60, 6, 5}, FixedCase{50, 5, 5},
-                                           FixedCase{20, 2, 5}, FixedCase{10, 1, 5}, FixedCase{30, 30, 50}));
+                                           FixedCase{20, 2, 5}, FixedCase{10, 1, 5}, FixedCase{30, 30, 50},
+                                           // 0.04 s is left for the third frame: two steps only
+                                           // within the tolerance.
+                                           FixedCase{30, 2, 4}, FixedCase{60, 5, 5}));
 
 // --- scenes -----------------------------------------------------------------------------------------
 

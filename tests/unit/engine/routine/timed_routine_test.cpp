@@ -47,9 +47,16 @@ TimedRoutine ticker(Probe* owner, std::string name) {
   }
 }
 
+TimedRoutine endOfFrameOnce(Probe* owner, std::string name) {
+  co_await waitEndOfFrame();
+  owner->note(name);
+}
+
+// The one it starts at the end of a frame waits for the end of the next one, as it does itself.
 TimedRoutine endOfFrameTwice(Probe* owner) {
   co_await waitEndOfFrame();
   owner->note("end of frame");
+  owner->startRoutine(endOfFrameOnce(owner, "started at the end of a frame"));
   co_await waitEndOfFrame();
   owner->note("end of next frame");
 }
@@ -119,19 +126,23 @@ INSTANTIATE_TEST_SUITE_P(TimedRoutine, RoutineWaitSeconds,
                                            WaitCase{1.0 / 30, 1}, WaitCase{1.0 / 30 + 1e-7, 1},
                                            WaitCase{0.034, 2}, WaitCase{0.05, 2}, WaitCase{0.2, 6}));
 
-TEST_F(RoutineTest, AWaitStartedInsideAFrameEndsOnTheThirdFrameAfterIt) {
+TEST_F(RoutineTest, AWaitStartedInsideAFrameNeverEndsInThatFrame) {
+  // Routines resume later in the frame than update, so a short wait could end in the same frame.
   app.runFrame();
-  std::vector<Stamp> ends;
+  const WaitCase cases[] = {{0.1, 3}, {0.0, 1}, {0.001, 1}};
+  std::vector<Stamp> ends[3];
   Stamp start;
   inNextUpdate(owner, [&](Probe& p) {
     start = {app.frameCount(), app.time()};
-    p.startRoutine(stampAfter(&app, &ends, 0.1));
+    for (int i = 0; i < 3; ++i) p.startRoutine(stampAfter(&app, &ends[i], cases[i].seconds));
   });
   for (int i = 0; i < 6; ++i) app.runFrame();
 
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(ends[0].frame, start.frame + 3);
-  EXPECT_NEAR(ends[0].time, start.time + 0.1, kTimeTolerance);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(ends[i].size(), 1u) << cases[i].seconds;
+    EXPECT_EQ(ends[i][0].frame, start.frame + static_cast<std::uint64_t>(cases[i].frames)) << cases[i].seconds;
+    EXPECT_NEAR(ends[i][0].time, start.time + cases[i].frames / 30.0, kTimeTolerance) << cases[i].seconds;
+  }
 }
 
 TEST_F(RoutineTest, WaitEndOfFrameResumesAfterTheLateCallsOfTheSameFrame) {
@@ -144,8 +155,8 @@ TEST_F(RoutineTest, WaitEndOfFrameResumesAfterTheLateCallsOfTheSameFrame) {
   EXPECT_EQ(without(take(), "fixed"),
             (Journal{"owner.update", "later.update", "owner.late", "later.late", "owner.end of frame"}));
   app.runFrame();
-  EXPECT_EQ(without(take(), "fixed"),
-            (Journal{"owner.update", "later.update", "owner.late", "later.late", "owner.end of next frame"}));
+  EXPECT_EQ(without(take(), "fixed"), (Journal{"owner.update", "later.update", "owner.late", "later.late",
+                                                "owner.end of next frame", "owner.started at the end of a frame"}));
   (void)later;
 }
 
@@ -344,8 +355,6 @@ TimedRoutine recordResume(Application* app, std::vector<Resumed>* resumed, int i
 }
 
 TEST_F(RoutineTest, TenThousandWaitingRoutinesEachResumeOnceInTheirFrameInStartOrder) {
-  GTEST_SKIP() << "engine bug: RoutineScheduler::resume compacts the entry list while resumeDue walks it "
-                  "by index, so a routine is resumed after its frame was destroyed";
   // Waits of 0, 0.05, 0.1 and 0.15 s end 1, 2, 3 and 5 frames later; most routines end in the
   // same frame, so finished entries pile up while the frame is still resuming others.
   constexpr int kCount = 10'000;

@@ -291,8 +291,10 @@ TEST_F(SceneObjectTest, FindByNameSearchesDescendantsDepthFirstIncludingInactive
   app.createObject("Target", &root);
   x.setActive(false);
 
+  SceneObject& nested = app.createObject("X", &deep);
   EXPECT_EQ(root.find("Target"), &deep);
-  EXPECT_EQ(root.find("X"), &x);
+  EXPECT_EQ(root.find("X"), &x) << "found " << root.find("X")->path();
+  EXPECT_EQ(x.find("X"), &nested);
   EXPECT_EQ(root.find("Root"), nullptr) << "the object itself is not its own descendant";
   EXPECT_EQ(root.find("Nothing"), nullptr);
   EXPECT_EQ(app.findObject("Target"), &deep);

@@ -12,10 +12,7 @@
 namespace ll::sim {
 namespace {
 
-const content::ContentFiles& defaultContent() {
-  static const content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
-  return files;
-}
+content::ContentFiles defaultContent() { return content::loadContentFiles(LL_CONTENT_DIR); }
 
 // Session files in a folder of their own, removed with it.
 class SessionFiles {
@@ -225,6 +222,8 @@ TEST(SessionRunner, RunsEachFileOnAFreshStartAndReturnsTheWorstStatus) {
   const std::string missing = files.path("missing.session");
   RunOptions options;
   options.quiet = true;
+  // One content for every file of the run, as the command loads it once.
+  const content::ContentFiles content = defaultContent();
 
   struct Case {
     std::vector<std::string> files;
@@ -234,10 +233,10 @@ TEST(SessionRunner, RunsEachFileOnAFreshStartAndReturnsTheWorstStatus) {
                                          {{fails, leavesACardInView}, 1},
                                          {{missing, fails, leavesACardInView}, 2}}) {
     std::ostringstream out;
-    EXPECT_EQ(runSessionFiles(c.files, defaultContent(), options, out), c.status) << out.str();
+    EXPECT_EQ(runSessionFiles(c.files, content, options, out), c.status) << out.str();
   }
   std::ostringstream out;
-  runSessionFiles({missing, startsFresh}, defaultContent(), options, out);
+  runSessionFiles({missing, startsFresh}, content, options, out);
   EXPECT_TRUE(has(out.str(), missing + ":0: cannot be read\n")) << out.str();
   EXPECT_TRUE(has(out.str(), startsFresh + ": 4 passed, 0 failed\n")) << out.str();
 }
