@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -266,7 +267,7 @@ TEST_P(ThrowingHook, IsLoggedNamingTheComponentAndTheOthersStillRun) {
   const std::string hook = GetParam();
   app.fixFrameRate(30);
   addProbe(app.createObject("Before"), "before");
-  std::optional<Application::BuildScope> scope(std::in_place, app);  // so the action is set before onCreated
+  auto scope = std::make_unique<Application::BuildScope>(app);  // so the action is set before onCreated
   Probe& thrower = addProbe(app.createObject("Thrower"), "thrower");
   thrower.actions[hook] = [hook](Probe&) { throw std::runtime_error(hook + " broke"); };
   addProbe(app.createObject("After"), "after");
