@@ -16,6 +16,8 @@ namespace ll::sim {
 namespace {
 
 constexpr double kTimeTolerance = 1e-6;
+// A day at 1000 frames per second: more would never finish, and would overflow the frame count.
+constexpr double kMaxFramesPerLine = 86400.0 * 1000;
 
 std::string formatTime(double t) {
   char buffer[32];
@@ -118,8 +120,11 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
       [&](const auto& cmd) {
         using T = std::decay_t<decltype(cmd)>;
         if constexpr (std::is_same_v<T, WaitCmd>) {
-          const double dt = app.frameDuration();
-          runFrames(static_cast<long>(std::ceil(cmd.seconds / dt - kTimeTolerance)));
+          const double frames = std::ceil(cmd.seconds / app.frameDuration() - kTimeTolerance);
+          if (frames > kMaxFramesPerLine) {
+            throw ResolveError("'" + line.source + "' is longer than a day of frames; wait less");
+          }
+          runFrames(static_cast<long>(frames));
         } else if constexpr (std::is_same_v<T, FramesCmd>) {
           runFrames(cmd.count);
         } else if constexpr (std::is_same_v<T, ShowCmd>) {

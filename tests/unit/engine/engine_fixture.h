@@ -86,8 +86,9 @@ class EngineTest : public ::testing::Test {
     return out;
   }
   std::size_t errorCount() {
-    return static_cast<std::size_t>(std::count_if(app.log().lines().begin(), app.log().lines().end(),
-                                                  [](const LogLine& l) { return l.level == LogLevel::Error; }));
+    return static_cast<std::size_t>(
+        std::count_if(app.log().lines().begin(), app.log().lines().end(),
+                      [](const LogLine& l) { return l.level == LogLevel::Error; }));
   }
 
   // Declared before the application: hooks run while it is torn down still write here.

@@ -99,13 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Application, FixedSteps,
 class SceneLoadTest : public EngineTest {
  protected:
   SceneLoadTest() {
-    app.setScenes({{"first",
-                    [this](Application& a) {
-                      SceneObject& keeper = a.createObject("Keeper");
-                      a.createObject("Held", &keeper).addComponent<Probe>(journal, "held");
-                      a.createObject("One").addComponent<Probe>(journal, "one");
-                    }},
-                   {"second", [this](Application& a) { a.createObject("Two").addComponent<Probe>(journal, "two"); }}});
+    app.setScenes(
+        {{"first",
+          [this](Application& a) {
+            SceneObject& keeper = a.createObject("Keeper");
+            a.createObject("Held", &keeper).addComponent<Probe>(journal, "held");
+            a.createObject("One").addComponent<Probe>(journal, "one");
+          }},
+         {"second", [this](Application& a) { a.createObject("Two").addComponent<Probe>(journal, "two"); }}});
     app.start(0);
     take();
   }
@@ -137,7 +138,9 @@ TEST_P(LoadingFrames, ReplaceTheSceneOnlyOnceTheyHavePassed) {
   EXPECT_EQ(app.activeSceneName(), "second");
   // The old scene is gone before the new one is built.
   const Journal hooks = take();
-  const auto at = [&](const char* line) { return std::find(hooks.begin(), hooks.end(), line) - hooks.begin(); };
+  const auto at = [&](const char* line) {
+    return std::find(hooks.begin(), hooks.end(), line) - hooks.begin();
+  };
   EXPECT_LT(at("one.destroyed"), at("two.created"));
   EXPECT_LT(at("held.destroyed"), at("two.created"));
   EXPECT_LT(at("two.created"), static_cast<std::ptrdiff_t>(hooks.size()));
@@ -347,17 +350,20 @@ TEST_P(IgnoredTap, CallsIgnoredWithTheReasonAndDoesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Input, IgnoredTap,
     ::testing::Values(
-        IgnoredTapCase{"InactiveNode", [](Application&, SceneObject&, SceneObject& n, Button&) { n.setActive(false); },
+        IgnoredTapCase{"InactiveNode",
+                       [](Application&, SceneObject&, SceneObject& n, Button&) { n.setActive(false); },
                        "not active"},
         IgnoredTapCase{"InactiveParent",
-                       [](Application&, SceneObject& p, SceneObject&, Button&) { p.setActive(false); }, "not active"},
+                       [](Application&, SceneObject& p, SceneObject&, Button&) { p.setActive(false); },
+                       "not active"},
         IgnoredTapCase{"NotInteractable",
                        [](Application&, SceneObject&, SceneObject&, Button& b) { b.interactable = false; },
                        "not interactable"},
         IgnoredTapCase{"DisabledButton",
                        [](Application&, SceneObject&, SceneObject&, Button& b) { b.setEnabled(false); },
                        "no enabled button"},
-        IgnoredTapCase{"NodeGone", [](Application& a, SceneObject&, SceneObject& n, Button&) { a.destroyNow(n); },
+        IgnoredTapCase{"NodeGone",
+                       [](Application& a, SceneObject&, SceneObject& n, Button&) { a.destroyNow(n); },
                        "gone"}),
     [](const auto& info) { return std::string(info.param.name); });
 

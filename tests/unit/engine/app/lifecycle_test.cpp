@@ -1,5 +1,3 @@
-#include "engine/component/component.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/application.h"
+#include "engine/component/component.h"
 #include "unit/engine/engine_fixture.h"
 
 namespace ll {
@@ -62,7 +61,8 @@ TEST_F(LifecycleTest, InsideABuildScopeHooksWaitForTheOutermostScopeThenRunInCre
     addProbe(a, "a2");
     EXPECT_TRUE(journal.empty());
   }
-  EXPECT_EQ(journal, (Journal{"a.created", "a.enabled", "b.created", "b.enabled", "a2.created", "a2.enabled"}));
+  EXPECT_EQ(journal,
+            (Journal{"a.created", "a.enabled", "b.created", "b.enabled", "a2.created", "a2.enabled"}));
 }
 
 TEST_F(LifecycleTest, SceneContentIsCreatedOnlyOnceTheWholeSceneIsBuilt) {
@@ -105,31 +105,31 @@ TEST_P(CreatedInactive, GetsOnCreatedAtItsFirstActivationThenFirstActivationNext
   EXPECT_EQ(take(), (Journal{"p.disabled", "p.enabled"})) << "onCreated runs once";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lifecycle, CreatedInactive,
-    ::testing::Values(InactiveCase{"OwnFlag",
-                                   [](Application& a, Journal& j) -> SceneObject& {
-                                     SceneObject& o = a.createObject("O");
-                                     o.setActive(false);
-                                     o.addComponent<Probe>(j, "p");
-                                     return o;
-                                   }},
-                      InactiveCase{"UnderAnInactiveParent",
-                                   [](Application& a, Journal& j) -> SceneObject& {
-                                     SceneObject& parent = a.createObject("Parent");
-                                     parent.setActive(false);
-                                     a.createObject("O", &parent).addComponent<Probe>(j, "p");
-                                     return parent;
-                                   }},
-                      InactiveCase{"DeactivatedBeforeItsBuildScopeCloses",
-                                   [](Application& a, Journal& j) -> SceneObject& {
-                                     Application::BuildScope scope(a);
-                                     SceneObject& o = a.createObject("O");
-                                     o.addComponent<Probe>(j, "p");
-                                     o.setActive(false);
-                                     return o;
-                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lifecycle, CreatedInactive,
+                         ::testing::Values(InactiveCase{"OwnFlag",
+                                                        [](Application& a, Journal& j) -> SceneObject& {
+                                                          SceneObject& o = a.createObject("O");
+                                                          o.setActive(false);
+                                                          o.addComponent<Probe>(j, "p");
+                                                          return o;
+                                                        }},
+                                           InactiveCase{
+                                               "UnderAnInactiveParent",
+                                               [](Application& a, Journal& j) -> SceneObject& {
+                                                 SceneObject& parent = a.createObject("Parent");
+                                                 parent.setActive(false);
+                                                 a.createObject("O", &parent).addComponent<Probe>(j, "p");
+                                                 return parent;
+                                               }},
+                                           InactiveCase{"DeactivatedBeforeItsBuildScopeCloses",
+                                                        [](Application& a, Journal& j) -> SceneObject& {
+                                                          Application::BuildScope scope(a);
+                                                          SceneObject& o = a.createObject("O");
+                                                          o.addComponent<Probe>(j, "p");
+                                                          o.setActive(false);
+                                                          return o;
+                                                        }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, OnEnabledAndOnDisabledRunAtOnceWhenActivityReallyChanges) {
   SceneObject& a = app.createObject("A");
@@ -154,11 +154,13 @@ TEST_F(LifecycleTest, OnEnabledAndOnDisabledRunAtOnceWhenActivityReallyChanges) 
       {"ancestor off while the component is disabled", [&] { a.setActive(false); }, {}},
       {"ancestor on while the component is disabled", [&] { a.setActive(true); }, {}},
       {"component enabled", [&] { p.setEnabled(true); }, {"p.enabled"}},
-      {"moved under an inactive parent", [&] {
+      {"moved under an inactive parent",
+       [&] {
          SceneObject& off = app.createObject("Off");
          off.setActive(false);
          b.setParent(&off);
-       }, {"p.disabled"}},
+       },
+       {"p.disabled"}},
       {"moved back to the root", [&] { b.setParent(nullptr); }, {"p.enabled"}},
   };
   for (const Step& step : steps) {
@@ -298,13 +300,15 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameThenDisablesAndDestroys) {
 
   bool aliveInLateUpdate = false;
   killer.actions["update"] = once([&](Probe& p) { p.app().destroy(victim); });
-  witness.actions["late"] = once([&](Probe&) { aliveInLateUpdate = victimRef && victimRef->name() == "Victim"; });
+  witness.actions["late"] =
+      once([&](Probe&) { aliveInLateUpdate = victimRef && victimRef->name() == "Victim"; });
   take();
 
   app.runFrame();
   EXPECT_TRUE(aliveInLateUpdate);
-  EXPECT_EQ(takeFrameHooks(), (Journal{"killer.update", "victim.update", "witness.update", "killer.late",
-                                       "victim.late", "witness.late", "victim.disabled", "victim.destroyed"}));
+  EXPECT_EQ(takeFrameHooks(),
+            (Journal{"killer.update", "victim.update", "witness.update", "killer.late", "victim.late",
+                     "witness.late", "victim.disabled", "victim.destroyed"}));
   EXPECT_TRUE(victimRef.isNone());
 }
 
@@ -346,10 +350,14 @@ TEST_P(DestroyHooks, RunOnDisabledThenOnDestroyedForWhatWasReported) {
 INSTANTIATE_TEST_SUITE_P(
     Lifecycle, DestroyHooks,
     ::testing::Values(DestroyCase{"ActiveAndEnabled", false, {}, {"p.disabled", "p.destroyed"}},
-                      DestroyCase{"ComponentDisabled", false, [](SceneObject&, Probe& p) { p.setEnabled(false); },
+                      DestroyCase{"ComponentDisabled",
+                                  false,
+                                  [](SceneObject&, Probe& p) { p.setEnabled(false); },
                                   {"p.destroyed"}},
-                      DestroyCase{"DeactivatedAfterCreation", false,
-                                  [](SceneObject& o, Probe&) { o.setActive(false); }, {"p.destroyed"}},
+                      DestroyCase{"DeactivatedAfterCreation",
+                                  false,
+                                  [](SceneObject& o, Probe&) { o.setActive(false); },
+                                  {"p.destroyed"}},
                       DestroyCase{"NeverActive", true, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -26,7 +26,8 @@ TEST_F(EventTest, CallsCallbacksInSubscriptionOrderWithTheArguments) {
   std::vector<std::string> calls;
   event.subscribe([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
   event.subscribe(&owner, [&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
-  event.subscribe(&holder, [&](int n, const std::string& s) { calls.push_back("c" + std::to_string(n) + s); });
+  event.subscribe(&holder,
+                  [&](int n, const std::string& s) { calls.push_back("c" + std::to_string(n) + s); });
   event.subscribe([&](int n, const std::string& s) { calls.push_back("d" + std::to_string(n) + s); });
 
   event.invoke(7, "x");
@@ -81,7 +82,8 @@ TEST_P(EventOwnedFailure, IsLoggedNamingTheOwnerAndTheLaterCallbacksStillRun) {
   EXPECT_NO_THROW(event.invoke(2));
 
   EXPECT_EQ(calls, (std::vector<int>{2, -2, 20, 200}));
-  EXPECT_EQ(errorsWith({GetParam().logNames, "handler broke"}).size(), 1u) << "log: " << errorCount() << " errors";
+  EXPECT_EQ(errorsWith({GetParam().logNames, "handler broke"}).size(), 1u)
+      << "log: " << errorCount() << " errors";
   EXPECT_EQ(event.size(), 4u) << "a failing callback stays subscribed";
 }
 

@@ -43,7 +43,7 @@ TEST_P(RefToDestroyed, ReadsNoneForTheObjectItsChildrenAndTheirComponents) {
 
 INSTANTIATE_TEST_SUITE_P(Ref, RefToDestroyed,
                          ::testing::Values(DestroyWay{"DestroyNow", [](Application& a,
-                                                                         SceneObject& o) { a.destroyNow(o); }},
+                                                                       SceneObject& o) { a.destroyNow(o); }},
                                            DestroyWay{"DestroyAtTheEndOfTheFrame",
                                                       [](Application& a, SceneObject& o) {
                                                         a.destroy(o);

@@ -140,13 +140,14 @@ TEST_F(RoutineTest, AWaitStartedInsideAFrameNeverEndsInThatFrame) {
 
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(ends[i].size(), 1u) << cases[i].seconds;
-    EXPECT_EQ(ends[i][0].frame, start.frame + static_cast<std::uint64_t>(cases[i].frames)) << cases[i].seconds;
+    EXPECT_EQ(ends[i][0].frame, start.frame + static_cast<std::uint64_t>(cases[i].frames))
+        << cases[i].seconds;
     EXPECT_NEAR(ends[i][0].time, start.time + cases[i].frames / 30.0, kTimeTolerance) << cases[i].seconds;
   }
 }
 
 TEST_F(RoutineTest, WaitEndOfFrameResumesAfterTheLateCallsOfTheSameFrame) {
-  Probe& later = addProbe(app.createObject("Later"), "later");
+  addProbe(app.createObject("Later"), "later");
   app.runFrame();
   inNextUpdate(owner, [](Probe& p) { p.startRoutine(endOfFrameTwice(&p)); });
   take();
@@ -155,9 +156,9 @@ TEST_F(RoutineTest, WaitEndOfFrameResumesAfterTheLateCallsOfTheSameFrame) {
   EXPECT_EQ(without(take(), "fixed"),
             (Journal{"owner.update", "later.update", "owner.late", "later.late", "owner.end of frame"}));
   app.runFrame();
-  EXPECT_EQ(without(take(), "fixed"), (Journal{"owner.update", "later.update", "owner.late", "later.late",
-                                                "owner.end of next frame", "owner.started at the end of a frame"}));
-  (void)later;
+  EXPECT_EQ(without(take(), "fixed"),
+            (Journal{"owner.update", "later.update", "owner.late", "later.late", "owner.end of next frame",
+                     "owner.started at the end of a frame"}));
 }
 
 TEST_F(RoutineTest, RoutinesResumeInTheOrderTheyWereStarted) {
@@ -221,7 +222,8 @@ TEST_P(RoutineDeactivation, EndsTheRoutinesEvenWhenTheObjectIsActivatedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimedRoutine, RoutineDeactivation,
-                         ::testing::Values(DeactivateCase{"OwnObject", false}, DeactivateCase{"Ancestor", true}),
+                         ::testing::Values(DeactivateCase{"OwnObject", false},
+                                           DeactivateCase{"Ancestor", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DestroyCase {
@@ -251,7 +253,8 @@ TEST_P(RoutineDestruction, EndsTheRoutinesOfTheObjectAndItsChildren) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimedRoutine, RoutineDestruction,
-                         ::testing::Values(DestroyCase{"Now", false}, DestroyCase{"AtTheEndOfTheFrame", true}),
+                         ::testing::Values(DestroyCase{"Now", false},
+                                           DestroyCase{"AtTheEndOfTheFrame", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TimedRoutine neverAfterDestruction(Probe* owner, Journal* journal) {
@@ -308,7 +311,7 @@ TimedRoutine throwsAfter(int frames) {
 }
 
 TEST_F(RoutineTest, AnExceptionInARoutineIsLoggedNamingItsOwnerAndTheFrameGoesOn) {
-  Probe& later = addProbe(app.createObject("Later"), "later");
+  addProbe(app.createObject("Later"), "later");
   app.runFrame();
   owner.startRoutine(throwsAfter(1));
   owner.startRoutine(ticker(&owner, "tick"));
@@ -320,7 +323,6 @@ TEST_F(RoutineTest, AnExceptionInARoutineIsLoggedNamingItsOwnerAndTheFrameGoesOn
   EXPECT_EQ(linesOf("tick").size(), 1u) << "the routine after the failing one resumed";
   EXPECT_EQ(linesOf("late"), (Journal{"owner.late", "later.late"}));
   EXPECT_EQ(app.routines().countOwnedBy(owner), 1u);
-  (void)later;
 }
 
 TEST_F(RoutineTest, AnExceptionInTheFirstStepIsLoggedAndStartRoutineReturns) {

@@ -20,17 +20,17 @@ std::string show(Vec3 v) {
   return out.str();
 }
 
-#define EXPECT_VEC_NEAR(actual, expected)                                                  \
-  do {                                                                                     \
-    const Vec3 a_ = (actual), e_ = (expected);                                             \
+#define EXPECT_VEC_NEAR(actual, expected)                                                                  \
+  do {                                                                                                     \
+    const Vec3 a_ = (actual), e_ = (expected);                                                             \
     EXPECT_TRUE(nearlyEqual(a_, e_, 1e-3f)) << #actual << " is " << show(a_) << ", expected " << show(e_); \
   } while (0)
 
-#define EXPECT_SAME_ROTATION(actual, expected)                                                           \
-  do {                                                                                                   \
-    const Quat a_ = (actual), e_ = (expected);                                                           \
-    EXPECT_TRUE(sameRotation(a_, e_, 0.05f)) << #actual << " is " << show(toEuler(a_)) << ", expected " \
-                                             << show(toEuler(e_));                                      \
+#define EXPECT_SAME_ROTATION(actual, expected)                                           \
+  do {                                                                                   \
+    const Quat a_ = (actual), e_ = (expected);                                           \
+    EXPECT_TRUE(sameRotation(a_, e_, 0.05f))                                             \
+        << #actual << " is " << show(toEuler(a_)) << ", expected " << show(toEuler(e_)); \
   } while (0)
 
 struct Pose {
@@ -127,19 +127,19 @@ TEST_P(Reparenting, KeepsWorldPositionRotationAndScaleOfTheObjectAndItsChildren)
 
 INSTANTIATE_TEST_SUITE_P(
     SceneObject, Reparenting,
-    ::testing::Values(
-        ReparentCase{"RootToRotatedScaledParent", {}, {{{5, 0, 0}, {0, 90, 0}, {2, 2, 2}}}},
-        ReparentCase{"RotatedScaledParentToRoot", {{{1, 2, 3}, {30, 45, 60}, {0.5f, 0.5f, 0.5f}}}, {}},
-        ReparentCase{"UnevenScaleToQuarterTurn",
-                     {{{0, 0, 0}, {0, 0, 0}, {1, 3, 0.5f}}},
-                     {{{2, -1, 4}, {0, 0, 90}, {2, 1, 1}}}},
-        ReparentCase{"ThreeDeepToThreeDeep",
-                     {{{1, 0, 0}, {0, 30, 0}, {2, 2, 2}},
-                      {{0, 1, 0}, {45, 0, 0}, {0.5f, 0.5f, 0.5f}},
-                      {{0, 0, 1}, {0, 0, 60}, {1.5f, 1.5f, 1.5f}}},
-                     {{{-3, 2, 1}, {10, 200, 5}, {3, 3, 3}},
-                      {{2, 0, -2}, {90, 0, 0}, {0.25f, 0.25f, 0.25f}},
-                      {{1, 1, 1}, {15, 25, 35}, {2, 2, 2}}}}),
+    ::testing::Values(ReparentCase{"RootToRotatedScaledParent", {}, {{{5, 0, 0}, {0, 90, 0}, {2, 2, 2}}}},
+                      ReparentCase{
+                          "RotatedScaledParentToRoot", {{{1, 2, 3}, {30, 45, 60}, {0.5f, 0.5f, 0.5f}}}, {}},
+                      ReparentCase{"UnevenScaleToQuarterTurn",
+                                   {{{0, 0, 0}, {0, 0, 0}, {1, 3, 0.5f}}},
+                                   {{{2, -1, 4}, {0, 0, 90}, {2, 1, 1}}}},
+                      ReparentCase{"ThreeDeepToThreeDeep",
+                                   {{{1, 0, 0}, {0, 30, 0}, {2, 2, 2}},
+                                    {{0, 1, 0}, {45, 0, 0}, {0.5f, 0.5f, 0.5f}},
+                                    {{0, 0, 1}, {0, 0, 60}, {1.5f, 1.5f, 1.5f}}},
+                                   {{{-3, 2, 1}, {10, 200, 5}, {3, 3, 3}},
+                                    {{2, 0, -2}, {90, 0, 0}, {0.25f, 0.25f, 0.25f}},
+                                    {{1, 1, 1}, {15, 25, 35}, {2, 2, 2}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneObjectTest, ReparentingWithoutKeepingWorldPoseKeepsTheLocalPose) {
@@ -214,13 +214,11 @@ TEST_P(SiblingIndex, MovesTheObjectAndClampsToTheSiblingRange) {
   EXPECT_EQ(&p.child(static_cast<std::size_t>(b.siblingIndex())), &b);
 }
 
-INSTANTIATE_TEST_SUITE_P(SceneObject, SiblingIndex,
-                         ::testing::Values(SiblingCase{0, {"B", "A", "C", "D"}},
-                                           SiblingCase{1, {"A", "B", "C", "D"}},
-                                           SiblingCase{2, {"A", "C", "B", "D"}},
-                                           SiblingCase{3, {"A", "C", "D", "B"}},
-                                           SiblingCase{99, {"A", "C", "D", "B"}},
-                                           SiblingCase{-3, {"B", "A", "C", "D"}}));
+INSTANTIATE_TEST_SUITE_P(
+    SceneObject, SiblingIndex,
+    ::testing::Values(SiblingCase{0, {"B", "A", "C", "D"}}, SiblingCase{1, {"A", "B", "C", "D"}},
+                      SiblingCase{2, {"A", "C", "B", "D"}}, SiblingCase{3, {"A", "C", "D", "B"}},
+                      SiblingCase{99, {"A", "C", "D", "B"}}, SiblingCase{-3, {"B", "A", "C", "D"}}));
 
 TEST_F(SceneObjectTest, FirstAndLastSiblingReorderRootsToo) {
   SceneObject& a = app.createObject("A");
@@ -245,7 +243,8 @@ TEST_F(SceneObjectTest, ActiveInHierarchyNeedsTheObjectAndEveryAncestorActive) {
     a.setActive(flags[0]);
     b.setActive(flags[1]);
     c.setActive(flags[2]);
-    SCOPED_TRACE("active flags " + std::to_string(flags[0]) + std::to_string(flags[1]) + std::to_string(flags[2]));
+    SCOPED_TRACE("active flags " + std::to_string(flags[0]) + std::to_string(flags[1]) +
+                 std::to_string(flags[2]));
     EXPECT_EQ(a.activeInHierarchy(), flags[0]);
     EXPECT_EQ(b.activeInHierarchy(), flags[0] && flags[1]);
     EXPECT_EQ(c.activeInHierarchy(), flags[0] && flags[1] && flags[2]);
