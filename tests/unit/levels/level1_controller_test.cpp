@@ -17,13 +17,14 @@ namespace {
 
 using Plays = std::vector<std::string>;
 
-// A controller holding the named states, each a one-second clip named unlike its state (as in the
-// content), with nowhere to go, and the named parameters, all off.
+// A controller holding the named states, each a one-second clip carrying its state's name (as in
+// the content, so that a saved clip can be replayed as a state), with nowhere to go, and the named
+// parameters, all off.
 std::shared_ptr<const ll::AnimatorController> controllerWith(const Plays& states, const Plays& params = {}) {
   std::string text = "controller Test\n";
   for (const std::string& param : params) text += "param " + param + " false\n";
-  text += "default Idle\nstate Idle clip=clip_idle length=1 loop\n";
-  for (const std::string& state : states) text += "state " + state + " clip=clip_" + state + " length=1\n";
+  text += "default Idle\nstate Idle clip=Idle length=1 loop\n";
+  for (const std::string& state : states) text += "state " + state + " clip=" + state + " length=1\n";
   return std::make_shared<const ll::AnimatorController>(ll::AnimatorController::parse(text, "test.anim"));
 }
 
@@ -50,12 +51,11 @@ class Level1Controller : public ll::test::LevelFixture {
     Level1 l;
     l.content = &app.createObject("Content");
     l.level = &l.content->addComponent<ll::Level1Controller>();
-    l.stage = &animatorOn(*l.content, "Stage",
-                          controllerWith({"Start", "End", "EndTap", "LevelEnd", "Reset", "ValidatorMsgOpen",
-                                          "ValidatorMsgClose", "Question1", "Question1Yes1", "Question1No1",
-                                          "Question2Yes1", "Question2No", "CloseQuestions1", "CloseQuestions2",
-                                          "CloseQuestions3"},
-                                         {"IsValidator", "EndAnimPlayed"}));
+    const Plays stageStates = {"Start", "End", "EndTap", "LevelEnd", "Reset", "ValidatorMsgOpen",
+                               "ValidatorMsgClose", "Question1", "Question1Yes1", "Question1No1",
+                               "Question2Yes1", "Question2No", "CloseQuestions1", "CloseQuestions2",
+                               "CloseQuestions3"};
+    l.stage = &animatorOn(*l.content, "Stage", controllerWith(stageStates, {"IsValidator", "EndAnimPlayed"}));
     l.distributor = &animatorOn(*l.content, "Distributor",
                                 controllerWith({"DistributorMsgOpen", "DistributorMsgClose", "Reset"}));
     l.recorder =
@@ -64,7 +64,8 @@ class Level1Controller : public ll::test::LevelFixture {
     l.level->animDistributor = *l.distributor;
     l.level->animRecorder = *l.recorder;
     if (withSecondValidator) {
-      l.second = &animatorOn(*l.content, "SecondValidator", controllerWith({"ValidatorMsgOpen", "ValidatorMsgClose"}));
+      const Plays secondStates = {"ValidatorMsgOpen", "ValidatorMsgClose"};
+      l.second = &animatorOn(*l.content, "SecondValidator", controllerWith(secondStates));
       l.level->animValidator = *l.second;
     }
     return l;
@@ -238,7 +239,9 @@ TEST_F(Level1Controller, ACharacterTapClosesTheQuestionnaireAtTheStageItReached)
        {&ll::Level1Controller::Question1No1Click, &ll::Level1Controller::Question2Yes1Click},
        {"CloseQuestions3"}},
       {"answered yes", {&ll::Level1Controller::Question1Yes1Click}, {}},
-      {"answered no, no", {&ll::Level1Controller::Question1No1Click, &ll::Level1Controller::Question2NoClick}, {}},
+      {"answered no, no",
+       {&ll::Level1Controller::Question1No1Click, &ll::Level1Controller::Question2NoClick},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,7 +271,7 @@ TEST_F(Level1Controller, WithoutASecondValidatorItsTapDoesNothing) {
   EXPECT_EQ(take(*l.stage), (Plays{"End", "Question1"}));
 }
 
-TEST_F(Level1Controller, OpeningACharacterMakesItTheLastAnimatedButClosingTheRecorderOrSecondValidatorDoesNot) {
+TEST_F(Level1Controller, OpeningMakesACharacterLastAnimatedButClosingTheRecorderOrSecondValidatorDoesNot) {
   struct Step {
     const char* tap;
     Click click;
@@ -318,12 +321,12 @@ TEST_F(Level1Controller, ResetThenRestartAnimatorsPutsTheDistributorBackInTheSta
   runFrames(1);
   l.level->ResetAnimators();
   l.level->DistributorClick();
-  ASSERT_EQ(l.distributor->currentStateName(), "DistributorMsgClose");
+  ASSERT_EQ(l.distributor->currentStateName().value_or(""), "DistributorMsgClose");
   takeAll(l);
 
   l.level->RestartAnimators();
   EXPECT_EQ(take(*l.distributor), Plays{"DistributorMsgOpen"});
-  EXPECT_EQ(l.distributor->currentStateName(), "DistributorMsgOpen");
+  EXPECT_EQ(l.distributor->currentStateName().value_or(""), "DistributorMsgOpen");
 }
 
 TEST_F(Level1Controller, ReStartPlaysTheOpeningMessageAgainOnlyOnceTheLevelWasCleared) {

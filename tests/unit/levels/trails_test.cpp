@@ -93,16 +93,30 @@ TEST_F(TrailLocal, AddsAPointOnlyOnceTheObjectHasMovedFurtherThanTheIncrement) {
   }
 }
 
-TEST_F(TrailLocal, StopTrailOnAStoppedTrailOnlyClearsTheLine) {
+TEST_F(TrailLocal, StopTrailClearsTheLineAndLeavesNothingDrawing) {
+  struct Case {
+    const char* what;
+    bool running;
+  };
+  const std::vector<Case> cases = {{"stopped trail", false}, {"running trail", true}};
   build();
   runFrames(1);
-  trail->AddPoint({1, 0, 0});
-  trail->AddPoint({2, 0, 0});
-  trail->StopTrail();
-  EXPECT_EQ(line->positionCount(), 0);
-  moveBy(2);
-  moveBy(2);
-  EXPECT_EQ(line->positionCount(), 0) << "nothing was started";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.running) {
+      trail->StartTrail();
+      moveBy(2);
+    } else {
+      trail->AddPoint({1, 0, 0});
+      trail->AddPoint({2, 0, 0});
+    }
+    ASSERT_EQ(line->positionCount(), 2);
+    trail->StopTrail();
+    EXPECT_EQ(line->positionCount(), 0);
+    moveBy(2);
+    moveBy(2);
+    EXPECT_EQ(line->positionCount(), 0);
+  }
 }
 
 TEST_F(TrailLocal, StartingByItselfItStopsAndEmptiesWhenSwitchedOffAndStartsAfreshWhenBackOn) {

@@ -225,8 +225,8 @@ TEST_F(QRLevelsSwitcher, TheSameCodeAgainDoesNotReactivateALevelHiddenSince) {
 
 // --- Level3ARRequirement -----------------------------------------------------------------------
 
-// The requirement on its item's own target object, which the kit shows and hides, as in the main
-// scene.
+// The requirement on an object of its own, beside its item's target, as in the main scene: the kit
+// keeps the target's object hidden until the item is found.
 class Level3ARRequirement : public ll::test::LevelFixture {
  protected:
   void SetUp() override {
@@ -234,7 +234,7 @@ class Level3ARRequirement : public ll::test::LevelFixture {
     ll::Application::BuildScope scope(app);
     addTrackingSetup();
     ll::SceneObject& targetObject = app.createObject("Level-3-Req Target");
-    requirement = &targetObject.addComponent<ll::Level3ARRequirement>();
+    requirement = &app.createObject("Level 3 Requirement").addComponent<ll::Level3ARRequirement>();
     requirement->arTarget = targetObject.addComponent<ll::TrackedTarget>("Level-3-Req");
     met = &app.createObject("RequirementMet");
     met->setActive(false);

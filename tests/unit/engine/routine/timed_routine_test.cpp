@@ -26,7 +26,7 @@ struct Stamp {
   double time = 0;
 };
 
-// Routines take everything by value or pointer: a coroutine outlives the call that made it.
+// Routines take everything by value or pointer: a routine outlives the call that made it.
 
 TimedRoutine twoSteps(Journal* journal) {
   journal->push_back("step 1");
