@@ -77,6 +77,32 @@ TEST(CommandLine, RefusesAContentFolderWithAMalformedDeckNamingFileAndLine) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, RefusesATamperedLocalizationSheetNamingFileLineAndReason) {
+  struct Case {
+    const char* what;
+    const char* sheet;
+    const char* refusal;  // after "FILE:"
+  };
+  const std::vector<Case> cases = {
+      {"an unclosed quote", "Key,English,Russian\nA,\"one,один\nB,two,два\n", "2: unclosed quote"},
+      {"a row with too few cells", "Key,English,Russian\nA,one,один\nB,two\n", "3: row has 2 cells, the header has 3"},
+      {"a duplicate key", "Key,English,Russian\nA,one,один\nA,two,два\n", "3: duplicate key 'A', first on line 2"},
+  };
+  std::mt19937_64 random{std::random_device{}()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dir = std::filesystem::temp_directory_path() / ("ll_sheet_" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::filesystem::path(LL_CONTENT_DIR) / "deck.csv", dir / "deck.csv");
+    std::ofstream(dir / "localization.csv", std::ios::binary) << c.sheet;
+    Outcome refused = run({"--content", dir.string()});
+    EXPECT_EQ(refused.status, 2);
+    const std::string sheet = (dir / "localization.csv").string();
+    EXPECT_TRUE(refused.out.starts_with(sheet + ":" + c.refusal)) << refused.out;
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(CommandLine, WithoutACommandPlaysTheContentsDemo) {
   Outcome demo = run({"--content", LL_CONTENT_DIR, "--quiet"});
   EXPECT_EQ(demo.status, 0) << demo.out;
