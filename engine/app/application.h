@@ -159,7 +159,7 @@ class Application {
   // Runs a hook or callback under the guard, naming `owner` in the log.
   template <class F>
   void guardedCall(const Object& owner, F&& body) {
-    guarded(log_, owner.debugName(), std::forward<F>(body));
+    guardedFor(log_, &owner, std::forward<F>(body));
   }
 
  private:

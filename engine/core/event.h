@@ -56,7 +56,7 @@ class Event {
         continue;
       }
       if (Log* log = owner->registry()->log()) {
-        guarded(*log, describeOwner(owner), [&] { entry.callback(args...); });
+        guardedFor(*log, owner, [&] { entry.callback(args...); });
       } else {
         entry.callback(args...);
       }

@@ -18,6 +18,17 @@ std::string describeOwner(const Object* owner);
 
 void logEscaped(Log& log, std::string_view where, std::exception_ptr error);
 
+// Runs `body`; an escaping exception is logged to `log` as coming from `owner`. The owner's name
+// is built only when something escapes: this runs around every hook of every frame.
+template <class F>
+void guardedFor(Log& log, const Object* owner, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    logEscaped(log, describeOwner(owner), std::current_exception());
+  }
+}
+
 // Runs `body`; an escaping exception is logged to `log` as coming from `where`.
 template <class F>
 void guarded(Log& log, std::string_view where, F&& body) {
