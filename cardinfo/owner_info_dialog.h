@@ -47,8 +47,17 @@ class OwnerInfoDialog : public Component {
 
  private:
   void HideShow(Ref<Button> button);
-  // The dialog panel: the first UI rectangle node of the subtree, this node first.
-  SceneObject& dialogPanel();
+  // The dialog panel: the first UI rectangle node of the subtree, this node first; nullptr (and a
+  // log line) when the subtree has none.
+  SceneObject* dialogPanel();
+  // The panel's way back to its origin while the background shrinks, closing the dialog when it
+  // lands. After a close by way of the button (`closing`) the dialog goes back under `home` and
+  // taps are released; after a hide they stay refused.
+  void shrinkBack(SceneObject& panel, bool closing, Ref<SceneObject> home);
+  void stopTrail();
+  // A tap takes the dialog's movement over: the tweens an earlier hide left running would land
+  // later, over the new movement, and mark the dialog closed while it stands open.
+  void killMovement(SceneObject* panel);
 
   static inline std::vector<Ref<OwnerInfoDialog>> infoDialogs;
   static inline bool done = true;

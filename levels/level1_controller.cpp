@@ -6,10 +6,6 @@ namespace ll {
 
 // --- the opening and the end --------------------------------------------------------------------
 
-void Level1Controller::onFirstActivated() { startRoutine(StartRoutine()); }
-
-void Level1Controller::ReStart() { startRoutine(StartRoutine()); }
-
 TimedRoutine Level1Controller::StartRoutine() {
   if (isStartAnimPlayed) co_return;
   co_await waitSeconds(0.1);
@@ -47,16 +43,6 @@ void Level1Controller::ClearAll() {
 
 // --- internal operations ------------------------------------------------------------------------
 
-void Level1Controller::OpenDistributorInfo() {
-  animDistributor->Play("DistributorMsgOpen");
-  isDistributorDialogOpened = true;
-}
-
-void Level1Controller::CloseDistributorInfo() {
-  animDistributor->Play("DistributorMsgClose");
-  isDistributorDialogOpened = false;
-}
-
 void Level1Controller::OpenRecorderInfo() {
   animRecorder->Play("RecorderMsgOpen");
   isRecorderDialogOpened = true;
@@ -89,34 +75,10 @@ void Level1Controller::CloseQrQuestions() {
   qrStage = 0;
 }
 
-// --- guarded steps ------------------------------------------------------------------------------
-
 void Level1Controller::endOpeningMessage() {
   if (!openingMessageShowing()) return;
   anim->Play("End");
   isEndAnimPlayed = true;
-}
-
-void Level1Controller::closeValidatorMessage() {
-  if (!isValidatorDialogOpened) return;
-  anim->Play("ValidatorMsgClose");
-  isValidatorDialogOpened = false;
-}
-
-void Level1Controller::closeDistributor() {
-  if (isDistributorDialogOpened) CloseDistributorInfo();
-}
-
-void Level1Controller::closeRecorder() {
-  if (isRecorderDialogOpened) CloseRecorderInfo();
-}
-
-void Level1Controller::closeQuestions() {
-  if (qrStage > 0) CloseQrQuestions();
-}
-
-void Level1Controller::closeSecondValidator() {
-  if (animValidator && isValidatorLevel2DialogOpened) CloseValidatorLevel2Info();
 }
 
 // --- handlers -----------------------------------------------------------------------------------
@@ -201,11 +163,6 @@ void Level1Controller::QrCodeSmileBtn() {
   startRoutine(QrCodeClick());
 }
 
-void Level1Controller::Question1Yes1Click() {
-  anim->Play("Question1Yes1");
-  qrStage = 0;
-}
-
 void Level1Controller::Question1No1Click() {
   anim->Play("Question1No1");
   qrStage = 2;
@@ -221,10 +178,6 @@ void Level1Controller::Question2NoClick() {
   qrStage = 0;
 }
 
-void Level1Controller::HideValidator() { anim->Play("ValidatorMsgClose"); }
-
-// --- routines of the questionnaire --------------------------------------------------------------
-
 TimedRoutine Level1Controller::QrCodeClick() {
   closeDistributor();
   closeSecondValidator();
@@ -239,41 +192,22 @@ TimedRoutine Level1Controller::QrCodeClick() {
   anim->Play("Question1");
 }
 
-TimedRoutine Level1Controller::QrToValidator() {
-  CloseQrQuestions();
-  co_await waitSeconds(1.6);
-  anim->Play("ValidatorMsgOpen");
-  isValidatorDialogOpened = true;
-}
-
-TimedRoutine Level1Controller::HideValidatorInfo() {
-  if (!isValidatorDialogOpened) co_return;
-  anim->Play("ValidatorMsgClose");
-  co_await waitSeconds(1);
-}
-
 // --- saving and replaying animation positions ---------------------------------------------------
 
 void Level1Controller::ResetAnimators() {
-  auto save = [](StateAnimator& animator, std::string& into) {
-    if (auto clip = animator.currentClipName()) into = *clip;
-  };
-  save(*anim, animState);
-  save(*animDistributor, distState);
-  save(*animRecorder, recState);
+  saveClip(*anim, animState);
+  saveClip(*animDistributor, distState);
+  saveClip(*animRecorder, recState);
   log().info(animState);
 }
 
 void Level1Controller::RestartAnimators() {
-  auto replay = [](StateAnimator& animator, const std::string& state) {
-    if (!state.empty()) animator.Play(state);
-  };
   if (lastAnim == anim) {
-    replay(*anim, animState);
+    replayClip(*anim, animState);
   } else if (lastAnim == animDistributor) {
-    replay(*animDistributor, distState);
+    replayClip(*animDistributor, distState);
   } else if (lastAnim == animRecorder) {
-    replay(*animRecorder, recState);
+    replayClip(*animRecorder, recState);
   }
   log().info(animState);
   animState.clear();
@@ -284,24 +218,8 @@ void Level1Controller::RestartAnimators() {
 // --- members ------------------------------------------------------------------------------------
 
 void Level1Controller::describe(Members& m) {
-  m.field("anim", anim);
-  m.field("animValidator", animValidator);
-  m.field("animDistributor", animDistributor);
-  m.field("animRecorder", animRecorder);
-  m.field("lastAnim", lastAnim);
-  m.field("isStartAnimPlayed", isStartAnimPlayed);
-  m.field("isEndAnimPlayed", isEndAnimPlayed);
-  m.field("isValidatorDialogOpened", isValidatorDialogOpened);
-  m.field("isValidatorLevel2DialogOpened", isValidatorLevel2DialogOpened);
-  m.field("isDistributorDialogOpened", isDistributorDialogOpened);
-  m.field("isRecorderDialogOpened", isRecorderDialogOpened);
-  m.field("qrStage", qrStage);
-  m.field("val", val);
-  m.field("dist", dist);
-  m.field("animState", animState);
-  m.field("distState", distState);
-  m.field("recState", recState);
-  m.operation("ReStart", this, &Level1Controller::ReStart);
+  describeSharedFields(m);
+  describeSharedOperations(m);
   m.operation("ClearAll", this, &Level1Controller::ClearAll);
   m.operation("ValidatorBtnClick", this, &Level1Controller::ValidatorBtnClick);
   m.operation("DistributorClick", this, &Level1Controller::DistributorClick);
@@ -309,11 +227,9 @@ void Level1Controller::describe(Members& m) {
   m.operation("ValidatorLevel2BtnClick", this, &Level1Controller::ValidatorLevel2BtnClick);
   m.operation("OnMessageClick", this, &Level1Controller::OnMessageClick);
   m.operation("QrCodeSmileBtn", this, &Level1Controller::QrCodeSmileBtn);
-  m.operation("Question1Yes1Click", this, &Level1Controller::Question1Yes1Click);
   m.operation("Question1No1Click", this, &Level1Controller::Question1No1Click);
   m.operation("Question2Yes1Click", this, &Level1Controller::Question2Yes1Click);
   m.operation("Question2NoClick", this, &Level1Controller::Question2NoClick);
-  m.operation("HideValidator", this, &Level1Controller::HideValidator);
   m.operation("ResetAnimators", this, &Level1Controller::ResetAnimators);
   m.operation("RestartAnimators", this, &Level1Controller::RestartAnimators);
 }
