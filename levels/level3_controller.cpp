@@ -131,7 +131,8 @@ void Level3Controller::ItIsC() {
 // A checklist is right only with every box ticked.
 void Level3Controller::ProceedTrClick() {
   ownerControl->DialogOn();
-  animLvl->Play(allTicked({trCheck1, trCheck2, trCheck3, trCheck4}) ? "_TrCheckboxesTrue" : "_TrCheckboxesFalse");
+  animLvl->Play(allTicked({trCheck1, trCheck2, trCheck3, trCheck4}) ? "_TrCheckboxesTrue"
+                                                                    : "_TrCheckboxesFalse");
 }
 
 void Level3Controller::ProceedCClick() {
