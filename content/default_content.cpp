@@ -9,10 +9,18 @@
 #include "engine/ui/sprite.h"
 #include "cardinfo/card_click_handler.h"
 #include "cardinfo/card_info_dialog.h"
+#include "cardinfo/move_contrent.h"
+#include "cardinfo/using_scaler.h"
+#include "cardinfo/owner_info_dialog.h"
 #include "cardinfo/reg_info_dialog.h"
 #include "cardinfo/registry_click_handler.h"
 #include "engine/render/camera.h"
+#include "levels/give_coin_anim.h"
+#include "levels/give_coin_anim_controller.h"
 #include "levels/level1_controller.h"
+#include "levels/level2_controller.h"
+#include "levels/level3_controller.h"
+#include "levels/level3_rec_c_card.h"
 #include "shell/localization.h"
 #include "tracking/anchor_card.h"
 #include "tracking/anchor_to_target.h"
@@ -104,7 +112,15 @@ void registerComponentTypes(ComponentTypes& types) {
   types.add<RegInfoDialog>();
   types.add<Localization>();
   // owner dialogs and levels 2, 3 register here
+  types.add<OwnerInfoDialog>();
+  types.add<Level2Controller>();
+  types.add<Level3Controller>();
+  types.add<Level3RecCCard>();
   // used cards, moved texts and coin hand-overs register here
+  types.add<UsingScaler>();
+  types.add<MoveContrent>();
+  types.add<GiveCoinAnim>();
+  types.add<GiveCoinAnimController>();
 }
 
 void resetStaticState() {
@@ -114,6 +130,7 @@ void resetStaticState() {
   CardClickHandler::resetStaticState();
   RegistryClickHandler::resetStaticState();
   // owner dialogs reset here
+  OwnerInfoDialog::resetStaticState();
 }
 
 }  // namespace ll::content
