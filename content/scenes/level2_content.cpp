@@ -3,6 +3,7 @@
 // animator shows the prompts; each character carries its button and its own message animator.
 
 #include "cardinfo/owner_info_dialog.h"
+#include "content/scenes/board_builder.h"
 #include "content/scenes/node_builder.h"
 #include "content/scenes/scenes.h"
 #include "engine/anim/animator_controller.h"
@@ -17,94 +18,57 @@ namespace ll::content {
 
 namespace {
 
-// The pieces every builder below needs.
-struct Board {
-  Application& app;
-  SceneObject& content;
+// The pieces every builder below needs: the shared board parts, and this level's controller.
+struct Board : BoardBuilder {
   Level2Controller& level;
-  const ContentFiles& files;
-  LevelFades& fades;
 };
-
-Ref<StateAnimator> animator(Board& b, SceneObject& o, const char* controller) {
-  auto& a = o.addComponent<StateAnimator>();
-  a.controller = b.files.animators->share(controller);
-  if (!a.controller) throw std::runtime_error(std::string("no animator controller named ") + controller);
-  o.addComponent<ActiveSwitch>();
-  return a;
-}
-
-SceneObject& fadedPicture(Board& b, SceneObject& parent, const char* name, const std::string& art,
-                          bool active = true) {
-  SceneObject& o = picture(b.app, parent, name, art, active);
-  b.fades.images.emplace_back(o.getComponent<Image>());
-  return o;
-}
-
-SceneObject& fadedLabel(Board& b, SceneObject& parent, const char* name, const char* key) {
-  SceneObject& o = label(b.app, parent, name, key);
-  b.fades.texts.emplace_back(o.getComponent<TextLabel>());
-  return o;
-}
-
-// A message panel with its text, hidden until a state shows it.
-SceneObject& message(Board& b, SceneObject& parent, const char* name, const char* key) {
-  SceneObject& panel = fadedPicture(b, parent, name, "message_panel", false);
-  fadedLabel(b, panel, "Text", key);
-  return panel;
-}
-
-// A labelled button inside its prompt, so it is on screen exactly while the prompt is.
-void answer(Board& b, SceneObject& prompt, const char* name, const char* key, const char* operation) {
-  bindButton(fadedLabel(b, prompt, name, key), b.level, operation);
-}
 
 // A checklist entry. The toggle passes its new value, which the check operation ignores: every
 // change flips the condition, so the condition follows the tick.
 Ref<Toggle> checkBox(Board& b, SceneObject& checklist, const char* name, const char* key, const char* check) {
-  SceneObject& box = fadedPicture(b, checklist, name, "check_box");
+  SceneObject& box = b.fadedPicture(checklist, name, "check_box");
   auto& toggle = box.addComponent<Toggle>();
   toggle.bind(b.level, check);
-  fadedLabel(b, box, "Text", key);
+  b.fadedLabel(box, "Text", key);
   return toggle;
 }
 
 // A character with its button inside it and, unless the stage shows it, its message.
 SceneObject& character(Board& b, const char* name, const char* operation, const char* messageKey,
                        Vec3 place) {
-  SceneObject& who = fadedPicture(b, b.content, name, std::string("character_") + name);
+  SceneObject& who = b.fadedPicture(b.content, name, std::string("character_") + name);
   who.setLocalPosition(place);
   bindButton(node(b.app, who, "Button"), b.level, operation);
-  if (messageKey) message(b, who, "Message", messageKey);
+  if (messageKey) b.message(who, "Message", messageKey);
   return who;
 }
 
 void buildStage(Board& b) {
   Level2Controller& level = b.level;
   SceneObject& stage = node(b.app, b.content, "Stage");
-  level.anim = animator(b, stage, "Level2Stage");
+  level.anim = b.animator(stage, "Level2Stage");
 
-  SceneObject& opening = message(b, stage, "OpeningMessage", "Level2.OpeningMessage");
+  SceneObject& opening = b.message(stage, "OpeningMessage", "Level2.OpeningMessage");
   bindButton(opening, level, "OnMessageClick");
-  message(b, stage, "ValidatorMessage", "Level2.ValidatorMessage");
-  message(b, stage, "LevelEndMessage", "Level2.LevelEnd");
+  b.message(stage, "ValidatorMessage", "Level2.ValidatorMessage");
+  b.message(stage, "LevelEndMessage", "Level2.LevelEnd");
 
   SceneObject& questions = node(b.app, stage, "Questions");
-  SceneObject& q1 = message(b, questions, "Question1", "Level2.Question1");
-  answer(b, q1, "Yes1", "Common.Yes", "Question1Yes1Click");
-  answer(b, q1, "No1", "Common.No", "Question1No1Click");
-  message(b, questions, "Reply1Yes", "Level2.Question1Yes");
+  SceneObject& q1 = b.message(questions, "Question1", "Level2.Question1");
+  b.answer(q1, "Yes1", "Common.Yes", "Question1Yes1Click");
+  b.answer(q1, "No1", "Common.No", "Question1No1Click");
+  b.message(questions, "Reply1Yes", "Level2.Question1Yes");
 
-  SceneObject& checklist = message(b, questions, "Checklist", "Level2.Checklist");
+  SceneObject& checklist = b.message(questions, "Checklist", "Level2.Checklist");
   level.toggles = {
       checkBox(b, checklist, "Check1", "Level2.Check1", "CheckCondition1"),
       checkBox(b, checklist, "Check2", "Level2.Check2", "CheckCondition2"),
       checkBox(b, checklist, "Check3", "Level2.Check3", "CheckCondition3"),
       checkBox(b, checklist, "Check4", "Level2.Check4", "CheckCondition4"),
   };
-  answer(b, checklist, "Proceed", "Level2.Proceed", "ClickProceed");
-  message(b, questions, "Reply2Yes", "Level2.Question2Yes");
-  message(b, questions, "Reply2No", "Level2.Question2No");
+  b.answer(checklist, "Proceed", "Level2.Proceed", "ClickProceed");
+  b.message(questions, "Reply2Yes", "Level2.Question2Yes");
+  b.message(questions, "Reply2No", "Level2.Question2No");
 }
 
 void buildCharacters(Board& b) {
@@ -112,15 +76,15 @@ void buildCharacters(Board& b) {
   character(b, "Validator", "ValidatorBtnClick", nullptr, {-0.09f, 0.04f, 0});
   SceneObject& distributor =
       character(b, "Distributor", "DistributorClick", "Level2.DistributorMessage", {-0.03f, 0.04f, 0});
-  level.animDistributor = animator(b, distributor, "Level2Distributor");
+  level.animDistributor = b.animator(distributor, "Level2Distributor");
   SceneObject& recorder =
       character(b, "Recorder", "RecorderClick", "Level2.RecorderMessage", {0.03f, 0.04f, 0});
-  level.animRecorder = animator(b, recorder, "Level2Recorder");
+  level.animRecorder = b.animator(recorder, "Level2Recorder");
   SceneObject& second = character(b, "SecondValidator", "ValidatorLevel2BtnClick",
                                   "Level2.SecondValidatorMessage", {0.09f, 0.04f, 0});
-  level.animValidator = animator(b, second, "Level2SecondValidator");
+  level.animValidator = b.animator(second, "Level2SecondValidator");
 
-  SceneObject& qr = fadedPicture(b, b.content, "QrCodeButton", "qr_code_smile");
+  SceneObject& qr = b.fadedPicture(b.content, "QrCodeButton", "qr_code_smile");
   qr.setLocalPosition({0, -0.06f, 0});
   bindButton(qr, level, "QrCodeSmileBtn");
 }
@@ -129,16 +93,16 @@ void buildCharacters(Board& b) {
 // background that grows from nothing; the marker the open dialog goes by; and its trail, beside
 // the dialog under the marker, drawing in the marker's space where the dialog's positions are.
 OwnerInfoDialog& owner(Board& b, SceneObject& owners, const char* name, const char* key, Vec3 place) {
-  SceneObject& marker = fadedPicture(b, owners, name, "owner_marker");
+  SceneObject& marker = b.fadedPicture(owners, name, "owner_marker");
   marker.setLocalPosition(place);
   auto& button = marker.addComponent<Button>();
 
   // Named after the owner, so that each dialog can be told apart by its node.
   SceneObject& dialogNode = node(b.app, marker, std::string(name) + "Dialog");
   dialogNode.setUiRect(true);
-  SceneObject& background = fadedPicture(b, dialogNode, "Background", "dialog_panel");
+  SceneObject& background = b.fadedPicture(dialogNode, "Background", "dialog_panel");
   background.setLocalScale({0, 0, 0});
-  fadedLabel(b, background, "Text", key);
+  b.fadedLabel(background, "Text", key);
   SceneObject& end = node(b.app, marker, "End");
   end.setLocalPosition({0, -6, 0});  // the open dialog stands at (0, 2, 0), above its marker
 
@@ -168,14 +132,13 @@ void buildOwners(Board& b) {
 
 }  // namespace
 
-int buildLevel2(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades) {
+void buildLevel2(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades) {
   auto& level = content.addComponent<Level2Controller>();
-  Board b{app, content, level, files, fades};
-  fadedPicture(b, content, "Board", "level2_board");
+  Board b{{app, content, level, files, fades}, level};
+  b.fadedPicture(content, "Board", "level2_board");
   buildStage(b);
   buildCharacters(b);
   buildOwners(b);
-  return level.levelNumber();
 }
 
 }  // namespace ll::content

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cardinfo/owner_info_dialog.h"
+#include "content/scenes/board_builder.h"
 #include "content/scenes/node_builder.h"
 #include "content/scenes/scenes.h"
 #include "engine/anim/animator_controller.h"
@@ -23,59 +24,22 @@ namespace ll::content {
 
 namespace {
 
-// The pieces every builder below needs.
-struct Board {
-  Application& app;
-  SceneObject& content;
+// The pieces every builder below needs: the shared board parts, and this level's controller.
+struct Board : BoardBuilder {
   Level3Controller& level;
-  const ContentFiles& files;
-  LevelFades& fades;
 };
-
-StateAnimator& animator(Board& b, SceneObject& o, const char* controller) {
-  auto& a = o.addComponent<StateAnimator>();
-  a.controller = b.files.animators->share(controller);
-  if (!a.controller) throw std::runtime_error(std::string("no animator controller named ") + controller);
-  o.addComponent<ActiveSwitch>();
-  return a;
-}
-
-SceneObject& fadedPicture(Board& b, SceneObject& parent, const char* name, const std::string& art,
-                          bool active = true) {
-  SceneObject& o = picture(b.app, parent, name, art, active);
-  b.fades.images.emplace_back(o.getComponent<Image>());
-  return o;
-}
-
-SceneObject& fadedLabel(Board& b, SceneObject& parent, const char* name, const char* key) {
-  SceneObject& o = label(b.app, parent, name, key);
-  b.fades.texts.emplace_back(o.getComponent<TextLabel>());
-  return o;
-}
-
-// A panel with its text, hidden until a state shows it.
-SceneObject& panel(Board& b, SceneObject& parent, const char* name, const char* key) {
-  SceneObject& p = fadedPicture(b, parent, name, "message_panel", false);
-  fadedLabel(b, p, "Text", key);
-  return p;
-}
-
-// A labelled button calling one of the controller's operations.
-void answer(Board& b, SceneObject& prompt, const char* name, const char* key, const char* operation) {
-  bindButton(fadedLabel(b, prompt, name, key), b.level, operation);
-}
 
 // A check box of a checklist: the controller reads and clears it.
 Ref<Toggle> checkBox(Board& b, SceneObject& checklist, const char* name, const char* key) {
-  SceneObject& box = fadedPicture(b, checklist, name, "check_box");
+  SceneObject& box = b.fadedPicture(checklist, name, "check_box");
   auto& toggle = box.addComponent<Toggle>();
-  fadedLabel(b, box, "Text", key);
+  b.fadedLabel(box, "Text", key);
   return toggle;
 }
 
 // A character, hidden until the level brings it on, with its button inside it.
 Ref<SceneObject> character(Board& b, const char* name, const char* operation, Vec3 place) {
-  SceneObject& who = fadedPicture(b, b.content, name, std::string("character_") + name, false);
+  SceneObject& who = b.fadedPicture(b.content, name, std::string("character_") + name, false);
   who.setLocalPosition(place);
   bindButton(node(b.app, who, "Button"), b.level, operation);
   return who;
@@ -85,27 +49,27 @@ Ref<SceneObject> character(Board& b, const char* name, const char* operation, Ve
 SceneObject& desk(Board& b, const char* name, const char* controller, Ref<StateAnimator>& into, Vec3 place) {
   SceneObject& d = node(b.app, b.content, name);
   d.setLocalPosition(place);
-  into = animator(b, d, controller);
+  into = b.animator(d, controller);
   return d;
 }
 
 // A card lying on the board, off until the level or a clip shows it.
 Ref<SceneObject> card(Board& b, SceneObject& parent, const char* name, const char* art) {
-  return fadedPicture(b, parent, name, art, false);
+  return b.fadedPicture(parent, name, art, false);
 }
 
 // An owner: a marker whose button opens the owner's dialog, the dialog (its own panel, with a
 // background that grows from nothing), the marker the open dialog goes by, and its trail.
 OwnerInfoDialog& owner(Board& b, SceneObject& owners, const char* name, const char* key, Vec3 place) {
-  SceneObject& marker = fadedPicture(b, owners, name, "owner_marker");
+  SceneObject& marker = b.fadedPicture(owners, name, "owner_marker");
   marker.setLocalPosition(place);
   auto& button = marker.addComponent<Button>();
 
   SceneObject& dialogNode = node(b.app, marker, std::string(name) + "Dialog");
   dialogNode.setUiRect(true);
-  SceneObject& background = fadedPicture(b, dialogNode, "Background", "dialog_panel");
+  SceneObject& background = b.fadedPicture(dialogNode, "Background", "dialog_panel");
   background.setLocalScale({0, 0, 0});
-  fadedLabel(b, background, "Text", key);
+  b.fadedLabel(background, "Text", key);
   SceneObject& end = node(b.app, marker, "End");
   end.setLocalPosition({0.5f, -5, 0});  // the open dialog stands at (0.5, 1, 0)
 
@@ -127,48 +91,48 @@ void buildStage(Board& b) {
   SceneObject& stage = node(b.app, b.content, "Stage");
   Level3Controller& level = b.level;
 
-  SceneObject& start = panel(b, stage, "StartMsg", "Level3.StartMsg");
-  answer(b, start, "Begin", "Level3.Begin", "StartMsgClose");
-  SceneObject& hand = fadedPicture(b, stage, "QrHand", "qr_hand", false);
-  fadedLabel(b, hand, "Text", "Level3.QrHint");
+  SceneObject& start = b.message(stage, "StartMsg", "Level3.StartMsg");
+  b.answer(start, "Begin", "Level3.Begin", "StartMsgClose");
+  SceneObject& hand = b.fadedPicture(stage, "QrHand", "qr_hand", false);
+  b.fadedLabel(hand, "Text", "Level3.QrHint");
 
-  SceneObject& input = panel(b, stage, "InputQuestion", "Level3.QDidYouReceiveInput");
-  answer(b, input, "Yes", "Common.Yes", "QDidYouReceiveInputYES");
-  answer(b, input, "No", "Common.No", "QDidYouReceiveInputNO");
-  panel(b, stage, "InputNo", "Level3.QDidYouReceiveInputNO");
+  SceneObject& input = b.message(stage, "InputQuestion", "Level3.QDidYouReceiveInput");
+  b.answer(input, "Yes", "Common.Yes", "QDidYouReceiveInputYES");
+  b.answer(input, "No", "Common.No", "QDidYouReceiveInputNO");
+  b.message(stage, "InputNo", "Level3.QDidYouReceiveInputNO");
 
-  SceneObject& type = panel(b, stage, "ItemType", "Level3.ItemType");
-  answer(b, type, "Transaction", "Level3.ItIsTr", "ItIsTr");
-  answer(b, type, "Contract", "Level3.ItIsC", "ItIsC");
+  SceneObject& type = b.message(stage, "ItemType", "Level3.ItemType");
+  b.answer(type, "Transaction", "Level3.ItIsTr", "ItIsTr");
+  b.answer(type, "Contract", "Level3.ItIsC", "ItIsC");
 
-  SceneObject& trList = panel(b, stage, "TrChecklist", "Level3.TrChecklist");
+  SceneObject& trList = b.message(stage, "TrChecklist", "Level3.TrChecklist");
   level.trCheck1 = checkBox(b, trList, "TrCheck1", "Level3.TrCheck1");
   level.trCheck2 = checkBox(b, trList, "TrCheck2", "Level3.TrCheck2");
   level.trCheck3 = checkBox(b, trList, "TrCheck3", "Level3.TrCheck3");
   level.trCheck4 = checkBox(b, trList, "TrCheck4", "Level3.TrCheck4");
-  answer(b, trList, "Proceed", "Level3.Proceed", "ProceedTrClick");
-  panel(b, stage, "TrChecklistFalse", "Level3.TrCheckboxesFalse");
+  b.answer(trList, "Proceed", "Level3.Proceed", "ProceedTrClick");
+  b.message(stage, "TrChecklistFalse", "Level3.TrCheckboxesFalse");
 
-  SceneObject& rules = panel(b, stage, "DynRules", "Level3.TrCheckByDynRules");
-  answer(b, rules, "Yes", "Common.Yes", "TrCheckByDynRulesYES");
-  answer(b, rules, "No", "Common.No", "TrCheckByDynRulesNO");
-  panel(b, stage, "DynRulesNo", "Level3.TrCheckByDynRulesNO");
+  SceneObject& rules = b.message(stage, "DynRules", "Level3.TrCheckByDynRules");
+  b.answer(rules, "Yes", "Common.Yes", "TrCheckByDynRulesYES");
+  b.answer(rules, "No", "Common.No", "TrCheckByDynRulesNO");
+  b.message(stage, "DynRulesNo", "Level3.TrCheckByDynRulesNO");
 
-  SceneObject& exists = panel(b, stage, "CExists", "Level3.QCExistsInSRec");
-  answer(b, exists, "Yes", "Common.Yes", "QCExistsInSRecYES");
-  answer(b, exists, "No", "Common.No", "QCExistsInSRecNO");
-  panel(b, stage, "CExistsYes", "Level3.QCExistsInSRecYES");
-  panel(b, stage, "CExistsNo", "Level3.QCExistsInSRecNO");
+  SceneObject& exists = b.message(stage, "CExists", "Level3.QCExistsInSRec");
+  b.answer(exists, "Yes", "Common.Yes", "QCExistsInSRecYES");
+  b.answer(exists, "No", "Common.No", "QCExistsInSRecNO");
+  b.message(stage, "CExistsYes", "Level3.QCExistsInSRecYES");
+  b.message(stage, "CExistsNo", "Level3.QCExistsInSRecNO");
 
-  SceneObject& cList = panel(b, stage, "CChecklist", "Level3.CChecklist");
+  SceneObject& cList = b.message(stage, "CChecklist", "Level3.CChecklist");
   level.cCheck1 = checkBox(b, cList, "CCheck1", "Level3.CCheck1");
   level.cCheck2 = checkBox(b, cList, "CCheck2", "Level3.CCheck2");
   level.cCheck3 = checkBox(b, cList, "CCheck3", "Level3.CCheck3");
-  answer(b, cList, "Proceed", "Level3.Proceed", "ProceedCClick");
-  panel(b, stage, "CChecklistFalse", "Level3.CCheckFalse");
-  panel(b, stage, "CCheckTrue", "Level3.CCheckTrue");
+  b.answer(cList, "Proceed", "Level3.Proceed", "ProceedCClick");
+  b.message(stage, "CChecklistFalse", "Level3.CCheckFalse");
+  b.message(stage, "CCheckTrue", "Level3.CCheckTrue");
 
-  panel(b, stage, "LevelEndMsg", "Level3.LevelEnd");
+  b.message(stage, "LevelEndMsg", "Level3.LevelEnd");
 }
 
 void buildCharacters(Board& b) {
@@ -179,22 +143,22 @@ void buildCharacters(Board& b) {
   level.srec = character(b, "SecondRecorder", "SRecClick", {0.09f, 0.04f, 0});
 
   SceneObject& valDesk = desk(b, "ValidatorDesk", "Level3Validator", level.animVal, {-0.09f, 0.08f, 0});
-  panel(b, valDesk, "Message", "Level3.ValMsg");
+  b.message(valDesk, "Message", "Level3.ValMsg");
   SceneObject& distrDesk =
       desk(b, "DistributorDesk", "Level3Distributor", level.animDistr, {-0.03f, 0.08f, 0});
-  panel(b, distrDesk, "TrMessage", "Level3.DistrTrMsg");
-  panel(b, distrDesk, "CMessage", "Level3.DistrCMsg");
+  b.message(distrDesk, "TrMessage", "Level3.DistrTrMsg");
+  b.message(distrDesk, "CMessage", "Level3.DistrCMsg");
   SceneObject& recDesk = desk(b, "RecorderDesk", "Level3Recorder", level.animRec, {0.03f, 0.08f, 0});
-  panel(b, recDesk, "TrMessage", "Level3.RecTrMsg");
-  panel(b, recDesk, "CMessage", "Level3.RecCMsg");
+  b.message(recDesk, "TrMessage", "Level3.RecTrMsg");
+  b.message(recDesk, "CMessage", "Level3.RecCMsg");
   SceneObject& srecDesk =
       desk(b, "SecondRecorderDesk", "Level3SecondRecorder", level.animSRec, {0.09f, 0.08f, 0});
-  panel(b, srecDesk, "TrMessage", "Level3.SRecTrMsg");
+  b.message(srecDesk, "TrMessage", "Level3.SRecTrMsg");
   level.sRecTrCardCopy = card(b, srecDesk, "TrCardCopy", "transaction_card_copy");
   level.sRecCCardCopy = card(b, srecDesk, "CCardCopy", "contract_card_copy");
   recDesk.addComponent<Level3RecCCard>().cCard = level.sRecCCardCopy;
 
-  SceneObject& qr = fadedPicture(b, b.content, "QrButton", "qr_code", false);
+  SceneObject& qr = b.fadedPicture(b.content, "QrButton", "qr_code", false);
   qr.setLocalPosition({0, -0.06f, 0});
   bindButton(qr, level, "QrClick");
   level.qr = qr;
@@ -213,15 +177,14 @@ void buildOwners(Board& b) {
 
 }  // namespace
 
-int buildLevel3(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades) {
+void buildLevel3(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades) {
   auto& level = content.addComponent<Level3Controller>();
-  Board b{app, content, level, files, fades};
-  fadedPicture(b, content, "Board", "level3_board");
-  level.animLvl = animator(b, content, "Level3Level");
+  Board b{{app, content, level, files, fades}, level};
+  b.fadedPicture(content, "Board", "level3_board");
+  level.animLvl = b.animator(content, "Level3Level");
   buildStage(b);
   buildCharacters(b);
   buildOwners(b);
-  return level.levelNumber();
 }
 
 }  // namespace ll::content

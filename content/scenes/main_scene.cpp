@@ -82,11 +82,10 @@ SmoothARLevel& addLevelBoard(Application& app, const KitItem& item, const Conten
   // Inactive until the board's QR code first shows it: the level starts at that first showing.
   content.setActive(false);
   LevelFades fades;
-  int controllerLevel = level;
   switch (level) {
     case 1: buildLevel1(app, content, files, fades); break;
-    case 2: controllerLevel = buildLevel2(app, content, files, fades); break;
-    default: controllerLevel = buildLevel3(app, content, files, fades); break;
+    case 2: buildLevel2(app, content, files, fades); break;
+    default: buildLevel3(app, content, files, fades); break;
   }
 
   auto& follower = followerObject.addComponent<SmoothARLevel>();
@@ -96,7 +95,7 @@ SmoothARLevel& addLevelBoard(Application& app, const KitItem& item, const Conten
   follower.speedRot = 5;
   follower.images = fades.images;
   follower.textes = fades.texts;
-  follower.currentLevel = controllerLevel;
+  follower.currentLevel = level;
 
   auto& qrSwitch = followerObject.addComponent<QRTrackerLevels>();
   qrSwitch.qrText = item.qrText;

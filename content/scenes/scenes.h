@@ -35,9 +35,7 @@ struct LevelFades {
   std::vector<Ref<TextLabel>> texts;
 };
 void buildLevel1(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades);
-// Levels 2 and 3 return the level number their controller answers to (0: no controller yet).
-int buildLevel2(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades);
-int buildLevel3(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades);
-void buildLevelPlaceholder(Application& app, SceneObject& content, int level, LevelFades& fades);
+void buildLevel2(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades);
+void buildLevel3(Application& app, SceneObject& content, const ContentFiles& files, LevelFades& fades);
 
 }  // namespace ll::content
