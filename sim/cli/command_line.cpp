@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "content/default_content.h"
 #include "engine/data/csv.h"
 #include "sim/runner/session_runner.h"
+#include "sim/view/frame_recorder.h"
+#include "sim/view/page_writer.h"
 
 #ifndef LL_SOURCE_CONTENT_DIR
 #define LL_SOURCE_CONTENT_DIR "content"
@@ -28,6 +31,7 @@ options:
   --fps N          fix the frame rate at N frames per second
   --quiet          print only failures
   --trace FILE     write every frame's state to FILE (one JSON object per line)
+  --view PAGE.html write a page that plays the sessions back as the phone's screen showed them
   --content DIR    run on another content folder (deck.csv, localization.csv, demo.session)
 
 exit status: 0 every expect held, 1 an expect failed, 2 a session could not be run
@@ -38,6 +42,7 @@ struct Arguments {
   std::vector<std::string> files;
   RunOptions options;
   std::string contentDir;
+  std::string viewPath;  // --view
 };
 
 // Throws std::invalid_argument with the reason.
@@ -68,6 +73,8 @@ Arguments parseArguments(const std::vector<std::string>& args) {
       a.options.fixedFrameRate = fps;
     } else if (arg == "--trace") {
       a.options.tracePath = value("--trace");
+    } else if (arg == "--view") {
+      a.viewPath = value("--view");
     } else if (arg == "--content") {
       a.contentDir = value("--content");
     } else if (!arg.empty() && arg[0] == '-') {
@@ -88,6 +95,7 @@ int playInteractive(const content::ContentFiles& files, const RunOptions& option
                     std::ostream& out) {
   SessionRunner runner(files, options, out);
   runner.startUp();
+  if (options.recorder) options.recorder->nameSession("stdin");
   out << "ledgerlens play: type session commands, one a line (end with Ctrl-D)\n";
   std::string text;
   int number = 0;
@@ -107,7 +115,9 @@ int playInteractive(const content::ContentFiles& files, const RunOptions& option
     }
   }
   runner.finish();
-  return runner.result().failures > 0 ? 1 : 0;
+  const SessionResult& result = runner.result();
+  if (options.recorder) options.recorder->endSession(result.checks - result.failures, result.failures, false);
+  return result.failures > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -146,9 +156,27 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     return 2;
   }
   try {
-    if (a.command == "play") return playInteractive(files, a.options, in, out);
-    if (a.command.empty()) a.files = {contentDir + "/demo.session"};
-    return runSessionFiles(a.files, files, a.options, out);
+    std::unique_ptr<view::FrameRecorder> recorder;
+    if (!a.viewPath.empty()) {
+      recorder = std::make_unique<view::FrameRecorder>(files);
+      a.options.recorder = recorder.get();
+    }
+    int status = 0;
+    if (a.command == "play") {
+      status = playInteractive(files, a.options, in, out);
+    } else {
+      if (a.command.empty()) a.files = {contentDir + "/demo.session"};
+      status = runSessionFiles(a.files, files, a.options, out);
+    }
+    if (recorder) {
+      const std::size_t bytes = view::writePage(a.viewPath, *recorder);
+      if (!a.options.quiet) {
+        out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
+            << " frames of " << recorder->sessionCount() << (recorder->sessionCount() == 1 ? " session" : " sessions")
+            << "\n";
+      }
+    }
+    return status;
   } catch (const std::exception& e) {
     out << "ledgerlens: " << e.what() << "\n";
     return 2;

@@ -24,13 +24,17 @@ bool AppSession::loadingScreenGone() const {
   return app_->activeSceneIndex() == content::kMainScene && app_->findComponents<Loading>().empty();
 }
 
-void AppSession::startUp(int maxFrames) {
+void AppSession::startUp(int maxFrames, const std::function<void()>& afterFrame) {
   app_->start(content::kLoadingScene);
-  for (int i = 0; i < maxFrames && !loadingScreenGone(); ++i) app_->runFrame();
+  for (int i = 0; i < maxFrames && !loadingScreenGone(); ++i) {
+    app_->runFrame();
+    if (afterFrame) afterFrame();
+  }
   if (!loadingScreenGone()) {
     throw std::runtime_error("the loading screen was still up after " + std::to_string(maxFrames) + " frames");
   }
   app_->runFrame();
+  if (afterFrame) afterFrame();
 }
 
 }  // namespace ll::sim

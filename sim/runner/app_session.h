@@ -2,6 +2,7 @@
 // One fresh start of the application on a content folder, with the simulated kit as its camera:
 // what every session runs on.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,8 @@ class AppSession {
 
   // Starts in the loading scene and runs frames until the loading screen is gone and one whole
   // frame of the main scene has run. Throws when that never happens within `maxFrames`.
-  void startUp(int maxFrames = 3000);
+  // `afterFrame` runs after each of these frames (the page recorder sees the loading screen).
+  void startUp(int maxFrames = 3000, const std::function<void()>& afterFrame = {});
   bool loadingScreenGone() const;
 
  private:

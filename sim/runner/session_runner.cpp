@@ -1,15 +1,19 @@
 #include "sim/runner/session_runner.h"
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/anim/state_animator.h"
 #include "engine/localization/localization_table.h"
 #include "sim/runner/expected_value.h"
 #include "sim/runner/member_access.h"
 #include "sim/runner/trace_writer.h"
+#include "sim/view/frame_recorder.h"
 
 namespace ll::sim {
 
@@ -23,6 +27,25 @@ std::string formatTime(double t) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "[%8.3f] ", t);
   return buffer;
+}
+
+// Session files may carry any byte inside quotes (a QR text under test): what the runner prints
+// of them shows control characters as \xHH, so that a carriage return or a terminal escape
+// sequence can neither split a line of the transcript nor act on the terminal.
+std::string oneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 Pose poseFrom(const double* position, const std::optional<double>* rotation, bool hasRotation) {
@@ -42,6 +65,7 @@ SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions opti
   session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate);
   if (!options_.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options_.tracePath, options_.appendTrace);
   session_->app().log().setSink([this](const LogLine& line) {
+    if (options_.recorder) options_.recorder->log(line);
     if (!options_.quiet) out_ << formatTime(line.time) << (line.level == LogLevel::Info ? "" : std::string(levelName(line.level)) + ": ") << line.text << "\n";
   });
 }
@@ -49,17 +73,24 @@ SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions opti
 SessionRunner::~SessionRunner() = default;
 
 void SessionRunner::startUp() {
-  session_->startUp();
+  std::function<void()> record;
+  if (options_.recorder) {
+    options_.recorder->beginSession("session");
+    record = [this] { options_.recorder->frame(session_->app(), session_->kit()); };
+  }
+  session_->startUp(3000, record);
   if (trace_) trace_->frame(session_->app());
 }
 
 void SessionRunner::fail(const std::string& file, int line, const std::string& message) {
   ++result_.failures;
-  out_ << file << ":" << line << ": " << message << "\n";
+  out_ << file << ":" << line << ": " << oneLine(message) << "\n";
+  if (options_.recorder) options_.recorder->message(session_->app().time(), line, message, true);
 }
 
 void SessionRunner::note(const std::string& file, int line, const std::string& message) {
-  if (!options_.quiet) out_ << file << ":" << line << ": note: " << message << "\n";
+  if (!options_.quiet) out_ << file << ":" << line << ": note: " << oneLine(message) << "\n";
+  if (options_.recorder) options_.recorder->message(session_->app().time(), line, message, false);
 }
 
 void SessionRunner::runFrames(long count) {
@@ -67,20 +98,24 @@ void SessionRunner::runFrames(long count) {
   for (long i = 0; i < count && !app.quitRequested(); ++i) {
     app.runFrame();
     if (trace_) trace_->frame(app);
+    if (options_.recorder) options_.recorder->frame(app, session_->kit());
   }
 }
 
 bool SessionRunner::runLine(const SessionLine& line, const std::string& file) {
   if (result_.stopped || result_.quit) return false;
   if (trace_) trace_->sessionLine(file, line.line, session_->app().time());
-  if (!options_.quiet) out_ << formatTime(session_->app().time()) << "> " << line.source << "\n";
+  if (!options_.quiet) out_ << formatTime(session_->app().time()) << "> " << oneLine(line.source) << "\n";
+  if (options_.recorder) options_.recorder->command(session_->app().time(), line.line, line.source);
   try {
     execute(line, file);
   } catch (const ResolveError& e) {
-    out_ << file << ":" << line.line << ": " << e.what() << "\n";
+    out_ << file << ":" << line.line << ": " << oneLine(e.what()) << "\n";
+    if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, e.what(), true);
     result_.stopped = true;
   } catch (const SessionError& e) {
-    out_ << e.what() << "\n";
+    out_ << oneLine(e.what()) << "\n";
+    if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, e.what(), true);
     result_.stopped = true;
   }
   if (session_->app().quitRequested()) result_.quit = true;
@@ -91,6 +126,7 @@ void SessionRunner::queueControl(const SessionLine& line, const std::string& fil
                                  bool toggle, bool value) {
   MemberAccess access(session_->app());
   SceneObject& node = access.node(selector, toggle ? MemberAccess::Control::Toggle : MemberAccess::Control::Button);
+  if (options_.recorder) options_.recorder->commandTarget(node);
   InputAction action;
   action.kind = toggle ? InputAction::Kind::Toggle : InputAction::Kind::Tap;
   action.node = node;
@@ -257,6 +293,7 @@ void collectTargets(const Command& command, std::vector<std::string>& out) {
 }  // namespace
 
 SessionResult SessionRunner::run(const SessionScript& script) {
+  if (options_.recorder) options_.recorder->nameSession(script.file);
   MemberAccess access(session_->app());
   for (const SessionLine& line : script.lines) {
     std::vector<std::string> targets;
@@ -264,6 +301,9 @@ SessionResult SessionRunner::run(const SessionScript& script) {
     for (const std::string& target : targets) {
       if (!access.isKnownTarget(target)) {
         out_ << script.file << ":" << line.line << ": unknown target '" << target << "'\n";
+        if (options_.recorder) {
+          options_.recorder->message(session_->app().time(), line.line, "unknown target '" + target + "'", true);
+        }
         result_.stopped = true;
         return result_;
       }
@@ -304,7 +344,7 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
     try {
       script = parseSession(file, text.str());
     } catch (const SessionError& e) {
-      out << e.what() << "\n";
+      out << oneLine(e.what()) << "\n";
       worst = 2;
       continue;
     }
@@ -314,6 +354,7 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
     SessionResult result = runner.run(script);
     out << file << ": " << (result.checks - result.failures) << " passed, " << result.failures << " failed"
         << (result.stopped ? " (stopped)" : "") << "\n";
+    if (options.recorder) options.recorder->endSession(result.checks - result.failures, result.failures, result.stopped);
     worst = std::max(worst, result.exitStatus());
   }
   return worst;

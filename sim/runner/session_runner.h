@@ -16,12 +16,16 @@
 namespace ll::sim {
 
 class TraceWriter;
+namespace view {
+class FrameRecorder;
+}
 
 struct RunOptions {
   int fixedFrameRate = 0;  // --fps; 0 follows the content
   bool quiet = false;      // print failures only
   std::string tracePath;   // --trace
   bool appendTrace = false;  // later sessions of one run add to the same trace
+  view::FrameRecorder* recorder = nullptr;  // --view: records the frames of every session for the page
 };
 
 struct SessionResult {

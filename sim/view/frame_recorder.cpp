@@ -1,0 +1,581 @@
+#include "sim/view/frame_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "content/card_layout.h"
+#include "content/kit_items.h"
+#include "engine/anim/state_animator.h"
+#include "engine/app/application.h"
+#include "engine/localization/localization_table.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/tracking/tracked_target.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/toggle.h"
+#include "sim/kit/sim_tracking_kit.h"
+#include "sim/view/json_text.h"
+#include "sim/view/picture_art.h"
+#include "sim/view/qr_matrix.h"
+
+namespace ll::sim::view {
+
+namespace {
+
+using content::ItemKind;
+using content::KitItem;
+
+constexpr int kPositionDecimals = 5;
+constexpr int kRotationDecimals = 4;
+constexpr int kScaleDecimals = 6;
+constexpr int kColorDecimals = 3;
+constexpr int kTimeDecimals = 4;
+
+// A text without a picture to sit in gets a box of this size, in metres or screen pixels.
+constexpr float kWorldTextWidth = 0.06f, kWorldTextHeight = 0.012f;
+constexpr float kScreenTextWidth = 260, kScreenTextHeight = 40;
+constexpr float kWorldToggleSize = 0.012f, kScreenToggleWidth = 110, kScreenToggleHeight = 40;
+// A picture the artwork does not know is drawn as a box of this size.
+constexpr float kWorldUnknownSize = 0.03f, kScreenUnknownSize = 64;
+
+std::uint64_t key(const SceneObject& node) {
+  return (static_cast<std::uint64_t>(node.id().index) << 32) | node.id().generation;
+}
+
+void number(std::string& out, double value, int decimals) { appendJsonNumber(out, value, decimals); }
+
+void vec3(std::string& out, Vec3 v, int decimals) {
+  number(out, v.x, decimals);
+  out += ',';
+  number(out, v.y, decimals);
+  out += ',';
+  number(out, v.z, decimals);
+}
+
+void quat(std::string& out, Quat q) {
+  number(out, q.x, kRotationDecimals);
+  out += ',';
+  number(out, q.y, kRotationDecimals);
+  out += ',';
+  number(out, q.z, kRotationDecimals);
+  out += ',';
+  number(out, q.w, kRotationDecimals);
+}
+
+void color(std::string& out, Color c) {
+  number(out, c.r, kColorDecimals);
+  out += ',';
+  number(out, c.g, kColorDecimals);
+  out += ',';
+  number(out, c.b, kColorDecimals);
+  out += ',';
+  number(out, c.a, kColorDecimals);
+}
+
+std::string size(float width, float height) {
+  std::string out = "[";
+  number(out, width, kScaleDecimals);
+  out += ',';
+  number(out, height, kScaleDecimals);
+  return out + "]";
+}
+
+const char* kindName(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::TransactionCard: return "transaction";
+    case ItemKind::ContractCard: return "contract";
+    case ItemKind::RegistryPage: return "page";
+    case ItemKind::LevelBoard: return "board";
+    case ItemKind::Requirement: return "requirement";
+  }
+  return "item";
+}
+
+// The printed size of an item, in millimetres.
+PrintedSize printedSize(const KitItem& item) {
+  const content::ItemLayout& layout = content::layoutFor(item);
+  if (layout.width > 0 && layout.height > 0) return {layout.width, layout.height};
+  return item.kind == ItemKind::LevelBoard ? boardSize() : requirementItemSize();
+}
+
+// A printed field with this tag on any item, for pictures laid over that field.
+const content::AreaRect* fieldTagged(const std::string& tag) {
+  if (tag.empty()) return nullptr;
+  for (const KitItem& item : content::kitItems()) {
+    for (const content::AreaRect& area : content::layoutFor(item).areas) {
+      if (area.tag == tag) return &area;
+    }
+  }
+  return nullptr;
+}
+
+bool isOnScreen(const SceneObject& node) {
+  const SceneObject* root = &node;
+  while (root->parent()) root = root->parent();
+  return root->isUiRect();
+}
+
+float largestScale(const SceneObject& node) {
+  const Vec3 s = node.lossyScale();
+  return std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+// The item whose face is nearest `node` up the hierarchy: the face of the content it lies in.
+const KitItem* itemAround(const SceneObject& node) {
+  std::function<const KitItem*(const SceneObject&)> faceIn = [&](const SceneObject& o) -> const KitItem* {
+    if (const Image* image = o.getComponent<Image>()) {
+      if (const KitItem* item = content::findKitItem(image->picture)) return item;
+    }
+    for (const SceneObject* child : o.children()) {
+      if (const KitItem* item = faceIn(*child)) return item;
+    }
+    return nullptr;
+  };
+  for (const SceneObject* up = node.parent(); up; up = up->parent()) {
+    if (const KitItem* item = faceIn(*up)) return item;
+  }
+  return nullptr;
+}
+
+// The drawn size of a picture in the node's own units.
+std::string pictureSize(const SceneObject& node, const std::string& picture) {
+  if (const KitItem* item = content::findKitItem(picture)) {
+    for (const SceneObject* child : node.children()) {
+      if (const content::AreaRect* field = fieldTagged(child->tag())) {
+        return size(field->width / 1000, field->height / 1000);
+      }
+    }
+    const PrintedSize printed = printedSize(*item);
+    return size(printed.width / 1000, printed.height / 1000);
+  }
+  if (const PictureArt* art = findPictureArt(picture)) {
+    if (art->size == ArtSize::FitsItem) {
+      const KitItem* item = itemAround(node);
+      const PrintedSize printed = item ? printedSize(*item) : PrintedSize{60, 90};
+      return size(printed.width / 1000, printed.height / 1000);
+    }
+    if (art->size == ArtSize::Metres) {
+      const float scale = node.parent() ? largestScale(*node.parent()) : 1;
+      return scale > 0 ? size(art->width / scale, art->height / scale) : std::string();
+    }
+    return size(art->width, art->height);
+  }
+  if (isOnScreen(node)) return size(kScreenUnknownSize, kScreenUnknownSize);
+  const float scale = largestScale(node);
+  return scale > 0 ? size(kWorldUnknownSize / scale, kWorldUnknownSize / scale) : std::string();
+}
+
+// A box for a text or a toggle that has no picture of its own nor one on its parent: a fixed
+// size on the screen, else a few centimetres in the world whatever the node's units.
+std::string freeBox(const SceneObject& node, bool toggle) {
+  if (isOnScreen(node)) {
+    return toggle ? size(kScreenToggleWidth, kScreenToggleHeight) : size(kScreenTextWidth, kScreenTextHeight);
+  }
+  const float scale = largestScale(node);
+  if (scale <= 0) return {};
+  return toggle ? size(kWorldToggleSize / scale, kWorldToggleSize / scale)
+                : size(kWorldTextWidth / scale, kWorldTextHeight / scale);
+}
+
+std::string itemsJson(const content::ContentFiles& files) {
+  std::string out = "[";
+  bool first = true;
+  for (const KitItem& item : content::kitItems()) {
+    out += first ? "" : ",";
+    first = false;
+    out += "{\"name\":";
+    appendJsonString(out, item.name);
+    out += ",\"kind\":\"";
+    out += kindName(item.kind);
+    out += '"';
+    const PrintedSize printed = printedSize(item);
+    out += ",\"size\":" + size(printed.width, printed.height);
+    out += ",\"areas\":[";
+    bool firstArea = true;
+    for (const content::AreaRect& area : content::layoutFor(item).areas) {
+      out += firstArea ? "[" : ",[";
+      firstArea = false;
+      appendJsonString(out, area.tag);
+      for (float v : {area.x, area.y, area.width, area.height}) {
+        out += ',';
+        number(out, v, 2);
+      }
+      out += ']';
+    }
+    out += "]";
+    if (!item.qrText.empty()) {
+      out += ",\"qr\":";
+      appendJsonString(out, item.qrText);
+      out += ",\"qrMatrix\":[";
+      bool firstRow = true;
+      for (const std::string& row : qrMatrix(item.qrText)) {
+        out += firstRow ? "" : ",";
+        firstRow = false;
+        appendJsonString(out, row);
+      }
+      out += "]";
+    }
+    for (const auto& card : files.deck) {
+      if (card->TransactionNumber() != item.name) continue;
+      out += ",\"uses\":[";
+      bool firstUse = true;
+      for (const std::string& used : card->UsingCards()) {
+        out += firstUse ? "" : ",";
+        firstUse = false;
+        appendJsonString(out, used);
+      }
+      out += "]";
+    }
+    out += "}";
+  }
+  return out + "]";
+}
+
+std::string artJson() {
+  std::string out = "{";
+  bool first = true;
+  for (const PictureArt& art : pictureArt()) {
+    out += first ? "" : ",";
+    first = false;
+    appendJsonString(out, art.name);
+    out += ":{\"style\":";
+    appendJsonString(out, art.style);
+    out += ",\"fill\":";
+    appendJsonString(out, art.fill);
+    out += ",\"ink\":";
+    appendJsonString(out, art.ink);
+    if (!art.caption.empty()) {
+      out += ",\"caption\":";
+      appendJsonString(out, art.caption);
+    }
+    out += ",\"pivot\":[";
+    number(out, art.pivotX, 3);
+    out += ',';
+    number(out, art.pivotY, 3);
+    out += ']';
+    if (art.onScreen) {
+      out += ",\"screen\":[";
+      for (float v : {art.anchorX, art.anchorY, art.offsetX, art.offsetY}) {
+        if (out.back() != '[') out += ',';
+        number(out, v, 3);
+      }
+      out += ']';
+    }
+    out += '}';
+  }
+  return out + "}";
+}
+
+std::string poseJson(Vec3 position, Quat rotation) {
+  std::string out = "[";
+  vec3(out, position, kPositionDecimals);
+  out += ',';
+  quat(out, rotation);
+  return out + "]";
+}
+
+}  // namespace
+
+FrameRecorder::FrameRecorder(const content::ContentFiles& files) : kit_(itemsJson(files)), art_(artJson()) {}
+
+void FrameRecorder::beginSession(const std::string& name) {
+  sessions_.emplace_back();
+  sessions_.back().name = name;
+}
+
+void FrameRecorder::nameSession(const std::string& name) { current().name = name; }
+
+FrameRecorder::Session& FrameRecorder::current() {
+  if (sessions_.empty()) beginSession("session");
+  return sessions_.back();
+}
+
+std::size_t FrameRecorder::frameCount() const {
+  std::size_t count = 0;
+  for (const Session& s : sessions_) count += s.frames.size();
+  return count;
+}
+
+bool FrameRecorder::draws(const SceneObject& node) const {
+  return node.getComponent<Image>() || node.getComponent<Sprite>() || node.getComponent<TextLabel>() ||
+         node.getComponent<LineRenderer>() || node.getComponent<Toggle>() || node.getComponent<StateAnimator>();
+}
+
+bool FrameRecorder::subtreeDraws(const SceneObject& node, std::unordered_map<const SceneObject*, bool>& memo) const {
+  if (!node.activeInHierarchy()) return false;
+  bool result = draws(node);
+  for (const SceneObject* child : node.children()) {
+    if (subtreeDraws(*child, memo)) result = true;
+  }
+  memo[&node] = result;
+  return result;
+}
+
+void FrameRecorder::recordNode(Session& session, const SceneObject& node, int parentId, std::string& changes,
+                               std::string& names, std::vector<int>& order) {
+  auto [it, isNew] = session.nodes.try_emplace(key(node));
+  NodeState& state = it->second;
+  if (isNew) {
+    state.id = session.nextId++;
+    if (!names.empty()) names += ',';
+    names += '"' + std::to_string(state.id) + "\":";
+    appendJsonString(names, node.name());
+  }
+  order.push_back(state.id);
+
+  std::string fields;
+  auto field = [&](char name, std::string value) {
+    std::string& known = state.fields[name];
+    if (known == value) return;
+    known = value;
+    if (!fields.empty()) fields += ',';
+    fields += '"';
+    fields += name;
+    fields += "\":";
+    fields += value;
+  };
+
+  field('P', std::to_string(parentId));
+  // Position, rotation and scale apart: a growing dialog sends only its scale.
+  std::string position = "[", rotation = "[", scale = "[";
+  vec3(position, node.localPosition(), kPositionDecimals);
+  quat(rotation, node.localRotation());
+  vec3(scale, node.localScale(), kScaleDecimals);
+  field('p', position + "]");
+  field('q', rotation + "]");
+  field('s', scale + "]");
+  if (!node.parent()) field('u', node.isUiRect() ? "1" : "0");
+
+  const Image* image = node.getComponent<Image>();
+  // Pictures, colours and fills are told apart, so that a fade sends only the colour.
+  if (image) {
+    field('I', jsonString(image->picture));
+    std::string tint = "[";
+    color(tint, image->color);
+    field('c', tint + "]");
+    std::string fill;
+    number(fill, image->fillAmount, kColorDecimals);
+    field('F', fill);
+  }
+  if (const Sprite* sprite = node.getComponent<Sprite>()) {
+    field('S', jsonString(sprite->picture));
+    std::string tint = "[";
+    color(tint, sprite->color);
+    field('c', tint + "]");
+  }
+  const std::string* picture = image ? &image->picture : nullptr;
+  if (!picture) {
+    if (const Sprite* sprite = node.getComponent<Sprite>()) picture = &sprite->picture;
+  }
+  // A picture's size follows from its name and, for some, from where it first shows: worked out
+  // once per picture.
+  if (picture) {
+    if (state.sizedPicture != *picture || state.pictureSize.empty()) {
+      state.pictureSize = pictureSize(node, *picture);
+      state.sizedPicture = *picture;
+    }
+    if (!state.pictureSize.empty()) field('Z', state.pictureSize);
+  }
+  const TextLabel* text = node.getComponent<TextLabel>();
+  if (text) {
+    field('T', jsonString(text->shownText()));
+    std::string tint = "[";
+    color(tint, text->color);
+    field('C', tint + "]");
+  }
+  const Toggle* toggle = node.getComponent<Toggle>();
+  if (toggle) {
+    field('G', std::string("[") + (toggle->isOn() ? "1" : "0") + "," + (toggle->interactable ? "1" : "0") + "]");
+  }
+  // A text or a toggle with no picture here or on its parent gets a box of its own, once.
+  const bool parentPictured = node.parent() && node.parent()->getComponent<Image>();
+  if (!picture && (text || toggle) && !parentPictured) {
+    if (state.size.empty()) state.size = freeBox(node, toggle != nullptr && !text);
+    if (!state.size.empty()) field('Z', state.size);
+  }
+  if (const Button* button = node.getComponent<Button>()) {
+    if (image || text) field('B', button->interactable ? "1" : "0");
+  }
+  if (const LineRenderer* line = node.getComponent<LineRenderer>()) {
+    std::string value = "[";
+    value += line->useWorldSpace ? "1," : "0,";
+    number(value, line->width, kScaleDecimals);
+    value += ',';
+    color(value, line->color);
+    field('N', value + "]");
+    // A trail grows a point a frame: only the new points are sent while the old ones stay.
+    std::vector<std::string> points;
+    points.reserve(line->points().size());
+    for (const Vec3& point : line->points()) {
+      std::string p;
+      vec3(p, point, kPositionDecimals);
+      points.push_back(std::move(p));
+    }
+    const bool grows = points.size() > state.points.size() &&
+                       std::equal(state.points.begin(), state.points.end(), points.begin());
+    auto joined = [&](std::size_t from) {
+      std::string out = "[";
+      for (std::size_t i = from; i < points.size(); ++i) out += (i > from ? "," : "") + points[i];
+      return out + "]";
+    };
+    if (grows) {
+      const std::string appended = joined(state.points.size());
+      state.fields['M'] = joined(0);
+      if (!fields.empty()) fields += ',';
+      fields += "\"m\":" + appended;
+      state.points = std::move(points);
+    } else if (points != state.points || !state.fields.count('M')) {
+      field('M', joined(0));
+      state.points = std::move(points);
+    }
+  }
+  if (const StateAnimator* animator = node.getComponent<StateAnimator>()) {
+    std::string value;
+    appendJsonString(value, animator->currentStateName().value_or(""));
+    field('A', value);
+  }
+  if (!fields.empty()) {
+    if (!changes.empty()) changes += ',';
+    changes += '"' + std::to_string(state.id) + "\":{" + fields + "}";
+  }
+}
+
+void FrameRecorder::frame(const Application& app, const SimTrackingKit& kit) {
+  Session& session = current();
+  std::unordered_map<const SceneObject*, bool> memo;
+  for (const SceneObject* root : app.roots()) subtreeDraws(*root, memo);
+
+  std::string changes, names;
+  std::vector<int> order;
+  std::function<void(const SceneObject&, int)> visit = [&](const SceneObject& node, int parentId) {
+    auto found = memo.find(&node);
+    if (found == memo.end() || !found->second) return;
+    recordNode(session, node, parentId, changes, names, order);
+    const int id = session.nodes[key(node)].id;
+    for (const SceneObject* child : node.children()) visit(*child, id);
+  };
+  for (const SceneObject* root : app.roots()) visit(*root, -1);
+
+  std::string out = "{\"t\":";
+  number(out, app.time(), kTimeDecimals);
+  out += ',';
+  if (!names.empty()) out += "\"n\":{" + names + "},";
+  if (!changes.empty()) out += "\"d\":{" + changes + "},";
+  if (order != session.order) {
+    session.order = order;
+    out += "\"o\":[";
+    for (std::size_t i = 0; i < order.size(); ++i) out += (i ? "," : "") + std::to_string(order[i]);
+    out += "],";
+  }
+
+  // The printed items the camera sees, where it sees them.
+  std::string seen;
+  for (const TrackedTarget* target : app.findComponents<TrackedTarget>()) {
+    const std::string& name = target->targetName;
+    std::string value = "0";
+    if (kit.isSeen(name)) {
+      const std::optional<Pose> pose = kit.poseOf(name);
+      value = pose ? poseJson(pose->position, pose->rotation)
+                   : poseJson(target->object().position(), target->object().rotation());
+    }
+    std::string& known = session.seen[name];
+    if (known.empty()) known = "0";
+    if (known == value) continue;
+    known = value;
+    if (!seen.empty()) seen += ',';
+    appendJsonString(seen, name);
+    seen += ':' + value;
+  }
+  if (!seen.empty()) out += "\"k\":{" + seen + "},";
+
+  if (const Camera* camera = findMainCamera(app)) {
+    std::string value = "[";
+    number(value, camera->fieldOfView, 3);
+    value += ',';
+    const SceneObject& o = camera->object();
+    value += poseJson(o.position(), o.rotation()).substr(1);
+    if (value != session.camera) {
+      session.camera = value;
+      out += "\"cam\":" + value + ",";
+    }
+  }
+  if (app.hasLocalization()) {
+    const std::string& language = app.localization().currentLanguage();
+    if (language != session.language) {
+      session.language = language;
+      out += "\"lang\":" + jsonString(language) + ",";
+    }
+  }
+  if (out.back() == ',') out.pop_back();
+  session.frames.push_back(out + "}");
+}
+
+namespace {
+
+std::string lineJson(double time, const char* kind, const std::string& text, int line) {
+  std::string out = "{\"t\":";
+  appendJsonNumber(out, time, kTimeDecimals);
+  out += ",\"k\":\"";
+  out += kind;
+  out += "\",\"x\":";
+  appendJsonString(out, text);
+  if (line > 0) out += ",\"l\":" + std::to_string(line);
+  return out;
+}
+
+}  // namespace
+
+void FrameRecorder::command(double time, int line, const std::string& source) {
+  current().lines.push_back(lineJson(time, "cmd", source, line) + "}");
+}
+
+void FrameRecorder::commandTarget(const SceneObject& node) {
+  Session& session = current();
+  if (session.lines.empty()) return;
+  std::string& last = session.lines.back();
+  last.pop_back();
+  last += ",\"at\":[";
+  vec3(last, node.position(), kPositionDecimals);
+  last += isOnScreen(node) ? ",1]" : ",0]";
+  // A node the page draws is found there by its id (a screen control is placed by the page).
+  auto known = session.nodes.find(key(node));
+  if (known != session.nodes.end()) last += ",\"on\":" + std::to_string(known->second.id);
+  last += "}";
+}
+
+void FrameRecorder::log(const LogLine& line) {
+  const char* kind = line.level == LogLevel::Info ? "log" : line.level == LogLevel::Warning ? "warning" : "error";
+  current().lines.push_back(lineJson(line.time, kind, line.text, 0) + "}");
+}
+
+void FrameRecorder::message(double time, int line, const std::string& text, bool failure) {
+  current().lines.push_back(lineJson(time, failure ? "fail" : "note", text, line) + "}");
+}
+
+void FrameRecorder::endSession(int passed, int failed, bool stopped) {
+  current().result = "{\"passed\":" + std::to_string(passed) + ",\"failed\":" + std::to_string(failed) +
+                     ",\"stopped\":" + (stopped ? "true" : "false") + "}";
+}
+
+std::string FrameRecorder::json() const {
+  std::string out = "{\"version\":1,\"screen\":[" + std::to_string(kScreenWidth) + "," +
+                    std::to_string(kScreenHeight) + "],\"items\":" + kit_ + ",\"art\":" + art_ + ",\"sessions\":[";
+  for (std::size_t i = 0; i < sessions_.size(); ++i) {
+    const Session& s = sessions_[i];
+    out += i ? ",{" : "{";
+    out += "\"name\":" + jsonString(s.name);
+    if (!s.result.empty()) out += ",\"result\":" + s.result;
+    out += ",\"lines\":[";
+    for (std::size_t j = 0; j < s.lines.size(); ++j) out += (j ? ",\n" : "\n") + s.lines[j];
+    out += "],\"frames\":[";
+    for (std::size_t j = 0; j < s.frames.size(); ++j) out += (j ? ",\n" : "\n") + s.frames[j];
+    out += "]}";
+  }
+  return out + "]}";
+}
+
+}  // namespace ll::sim::view

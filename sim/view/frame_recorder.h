@@ -1,0 +1,87 @@
+#pragma once
+// Records what the phone's screen shows, frame by frame, for the session page: the printed items
+// the camera sees and, of the scene, only what is drawn. A node is recorded while it is active and
+// something in its subtree draws: an image, a sprite, a text, a line, a toggle, an animator. Each
+// frame carries only what changed since the frame before (a node's local pose, its drawing data,
+// the drawing order), so a still scene costs a few bytes a frame. The page rebuilds every frame by
+// replaying these changes and composing local poses into world poses, as the engine does.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/default_content.h"
+#include "engine/core/log.h"
+
+namespace ll {
+class Application;
+class SceneObject;
+}  // namespace ll
+
+namespace ll::sim {
+class SimTrackingKit;
+}
+
+namespace ll::sim::view {
+
+class FrameRecorder {
+ public:
+  // The printed kit (faces, field layouts, QR codes, the deck's used cards) is taken from `files`
+  // and the default content's item table.
+  explicit FrameRecorder(const content::ContentFiles& files);
+
+  // A fresh start of the application: the frames and lines that follow belong to a new session.
+  void beginSession(const std::string& name);
+  void nameSession(const std::string& name);
+  // After each frame the application ran.
+  void frame(const Application& app, const SimTrackingKit& kit);
+
+  // The transcript beside the picture, each line at its application time.
+  void command(double time, int line, const std::string& source);
+  // Where the last command's tap or toggle lands (the node it names).
+  void commandTarget(const SceneObject& node);
+  void log(const LogLine& line);
+  void message(double time, int line, const std::string& text, bool failure);
+  void endSession(int passed, int failed, bool stopped);
+
+  std::size_t sessionCount() const { return sessions_.size(); }
+  std::size_t frameCount() const;
+  // The whole recording as one JSON object.
+  std::string json() const;
+
+ private:
+  struct NodeState {
+    int id = 0;
+    std::map<char, std::string> fields;  // what the page was last told, field by field
+    std::string size;                    // a text box worked out once, when first seen
+    std::string sizedPicture, pictureSize;  // the picture's size, worked out once per picture
+    std::vector<std::string> points;     // a line's points as the page has them
+  };
+  struct Session {
+    std::string name;
+    std::vector<std::string> frames;  // each a JSON object
+    std::vector<std::string> lines;
+    std::string result;
+    // Delta state: what the page knows after the last frame.
+    std::unordered_map<std::uint64_t, NodeState> nodes;
+    std::vector<int> order;
+    std::map<std::string, std::string> seen;
+    std::string camera;
+    std::string language;
+    int nextId = 0;
+  };
+
+  Session& current();
+  void recordNode(Session& session, const SceneObject& node, int parentId, std::string& changes,
+                  std::string& names, std::vector<int>& order);
+  bool draws(const SceneObject& node) const;
+  bool subtreeDraws(const SceneObject& node, std::unordered_map<const SceneObject*, bool>& memo) const;
+
+  std::string kit_;  // the items' JSON, written once
+  std::string art_;
+  std::vector<Session> sessions_;
+};
+
+}  // namespace ll::sim::view

@@ -1,0 +1,20 @@
+# Installs the browser tests' npm packages into DEST from SOURCE's committed lock file, again only
+# when the lock file changes. The packages bring no browser: the tests use Debian's Chromium.
+file(SHA256 ${SOURCE}/package-lock.json lock_hash)
+set(stamp ${DEST}/node_modules/.ll-lock-sha256)
+if(EXISTS ${stamp})
+  file(READ ${stamp} installed_hash)
+  if(installed_hash STREQUAL lock_hash)
+    message(STATUS "playwright-core is installed from this lock file already")
+    return()
+  endif()
+endif()
+file(MAKE_DIRECTORY ${DEST})
+file(COPY ${SOURCE}/package.json ${SOURCE}/package-lock.json DESTINATION ${DEST})
+set(ENV{PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD} 1)
+execute_process(COMMAND ${NPM} ci --no-audit --no-fund --ignore-scripts
+                WORKING_DIRECTORY ${DEST} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "npm ci failed in ${DEST} (status ${status})")
+endif()
+file(WRITE ${stamp} ${lock_hash})
