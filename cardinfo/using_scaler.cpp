@@ -68,7 +68,9 @@ void UsingScaler::FillImagesUsingCards(const Card* card) {
 void UsingScaler::AreaClick(Ref<SceneObject> area) {
   try {
     if (RegsTracker::IsRegActive() || !object().activeInHierarchy()) return;
-    if (isUsedCardBox(area->tag())) {
+    // A box counts only under one of the pictures: the printed box of another card in view has
+    // none over it, and its parent is no picture to enlarge.
+    if (isUsedCardBox(area->tag()) && isPicture(area->parent())) {
       if (isQrCodeFound) {
         ClickUsingCard(*area);
       } else {
@@ -81,6 +83,13 @@ void UsingScaler::AreaClick(Ref<SceneObject> area) {
   } catch (...) {
     log().warning("Some Error");
   }
+}
+
+bool UsingScaler::isPicture(const SceneObject* node) const {
+  for (const Ref<Button>& picture : usingCards) {
+    if (picture && &picture->object() == node) return true;
+  }
+  return false;
 }
 
 void UsingScaler::ClickUsingCard(SceneObject& card) {

@@ -52,6 +52,8 @@ class UsingScaler : public Component {
   void describe(Members& m) override;
 
  private:
+  // Whether `node` is one of the used-card pictures.
+  bool isPicture(const SceneObject* node) const;
   void AreaClick(Ref<SceneObject> area);
   void QrCodeInfoMsg();
   void UpdCard(const std::shared_ptr<const Card>& card);

@@ -328,8 +328,10 @@ TEST_F(UsingScaler, DisabledMidwayItIsBackAtTheStartAndStaysThere) {
 TEST_F(UsingScaler, AFailingTapIsLoggedAsSomeErrorAndKeepsTheStateReachedSoFar) {
   start();
   readQr("T-03");
-  // A box's tap area whose parent has no picture to fade.
-  ll::SceneObject& stray = app.createObject("Stray", scaler->clickLock->parent());
+  // A picture button without an image to fade, with its box's tap area under it.
+  ll::SceneObject& broken = app.createObject("Broken", scaler->clickLock->parent());
+  scaler->usingCards.emplace_back(broken.addComponent<ll::Button>());
+  ll::SceneObject& stray = app.createObject("Stray", &broken);
   stray.setTag("UsingContract");
   ll::CardClickHandler::AreaClick.invoke(stray);
   runFrames(1);
