@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/guard.h"
 #include "engine/tracking/tracking_kit.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/button.h"
@@ -168,8 +169,13 @@ void Application::destroyNow(SceneObject& object) {
   if (!self) return;  // a hook destroyed it already
   while (!object.children_.empty()) destroyNow(*object.children_.back());
 
+  // An object is once in its sibling list; searched from the end, where teardown and subtree
+  // destruction take objects from, so that destroying N siblings costs N steps, not N squared.
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+  if (auto it = std::find(siblings.rbegin(), siblings.rend(), &object); it != siblings.rend()) {
+    siblings.erase(std::next(it).base());
+  }
+  if (!object.components_.empty()) ++componentsVersion_;
   for (auto& c : object.components_) {
     components_[c->orderIndex_] = nullptr;
     ++deadComponents_;
@@ -192,6 +198,10 @@ void Application::registerComponent(Component& component) {
   registry_.add(component);
   component.orderIndex_ = components_.size();
   components_.push_back(&component);
+  if (component.hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(component.orderIndex_);
+  if (component.hooks_ & Component::kUpdate) updaters_.push_back(component.orderIndex_);
+  if (component.hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(component.orderIndex_);
+  ++componentsVersion_;
   if (buildDepth_ > 0) {
     builtComponents_.push_back(&component);
   } else {
@@ -233,7 +243,16 @@ void Application::syncActivity(Component& component) {
 void Application::compactComponents() {
   if (iterating_ > 0 || deadComponents_ < 64 || deadComponents_ * 4 < components_.size()) return;
   std::erase(components_, nullptr);
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->orderIndex_ = i;
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    c.orderIndex_ = i;
+    if (c.hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(i);
+    if (c.hooks_ & Component::kUpdate) updaters_.push_back(i);
+    if (c.hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(i);
+  }
   deadComponents_ = 0;
 }
 
@@ -243,6 +262,21 @@ LocalizationTable& Application::localization() const {
 }
 
 // --- frame --------------------------------------------------------------------------------------
+
+template <class F>
+void Application::frameCall(Component& component, FrameHook hook, F&& body) {
+  std::string& last = component.frameFailure_[hook];
+  try {
+    body();
+    if (!last.empty()) last.clear();
+  } catch (...) {
+    // A reference the scene left unset fails the same way every frame: one line says so.
+    std::string failure = exceptionText(std::current_exception());
+    if (failure == last) return;
+    last = std::move(failure);
+    logEscaped(log_, component.debugName(), std::current_exception());
+  }
+}
 
 double Application::frameDuration() const {
   int rate = fixedFrameRate_ > 0 ? fixedFrameRate_ : targetFrameRate_;
@@ -269,10 +303,11 @@ void Application::runFrame() {
   while (fixedAccumulator_ + kTimeTolerance >= kFixedStep) {
     fixedAccumulator_ -= kFixedStep;
     ++iterating_;
-    const std::size_t count = components_.size();
+    // Only the components whose class has a fixed step; in creation order, as every list.
+    const std::size_t count = fixedUpdaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (c && c->notifiedEnabled_ && c->firstActivated_) guardedCall(*c, [&] { c->fixedUpdate(); });
+      Component* c = components_[fixedUpdaters_[i]];
+      if (c && c->notifiedEnabled_ && c->firstActivated_) frameCall(*c, kFixedHook, [&] { c->fixedUpdate(); });
     }
     --iterating_;
   }
@@ -339,6 +374,7 @@ void Application::runFirstActivationAndUpdate() {
   ++iterating_;
   // Only components that exist when the step begins take part; later ones wait for next frame.
   const std::size_t count = components_.size();
+  const std::size_t updaters = updaters_.size();  // the same components, those with an update
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
     if (c && c->notifiedEnabled_ && !c->firstActivated_) {
@@ -346,19 +382,19 @@ void Application::runFirstActivationAndUpdate() {
       guardedCall(*c, [&] { c->onFirstActivated(); });
     }
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->notifiedEnabled_ && c->firstActivated_) guardedCall(*c, [&] { c->update(); });
+  for (std::size_t i = 0; i < updaters; ++i) {
+    Component* c = components_[updaters_[i]];
+    if (c && c->notifiedEnabled_ && c->firstActivated_) frameCall(*c, kUpdateHook, [&] { c->update(); });
   }
   --iterating_;
 }
 
 void Application::runLateUpdate() {
   ++iterating_;
-  const std::size_t count = components_.size();
+  const std::size_t count = lateUpdaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->notifiedEnabled_ && c->firstActivated_) guardedCall(*c, [&] { c->lateUpdate(); });
+    Component* c = components_[lateUpdaters_[i]];
+    if (c && c->notifiedEnabled_ && c->firstActivated_) frameCall(*c, kLateHook, [&] { c->lateUpdate(); });
   }
   --iterating_;
 }

@@ -10,6 +10,10 @@
 //   6. routines whose wait ended resume
 //   7. tweens advance by dt and run their completion callbacks
 //   8. late per-frame calls, routines waiting for the end of the frame, deferred destruction
+//
+// Every hook runs inside the guard. A per-frame hook (fixed step, per-frame, late) that fails the
+// same way in frame after frame is logged once, not once a frame: again only after it has run
+// through or failed otherwise.
 
 #include <cstdint>
 #include <functional>
@@ -122,6 +126,9 @@ class Application {
     return out;
   }
   std::size_t componentCount() const { return components_.size() - deadComponents_; }
+  // Changes whenever a component is added or destroyed: a list of components kept from an earlier
+  // frame is still whole and in creation order while this reads the same.
+  std::uint64_t componentsVersion() const { return componentsVersion_; }
 
   // --- time -----------------------------------------------------------------------------------
   double time() const { return time_; }
@@ -173,6 +180,9 @@ class Application {
   void replaceScene(int buildIndex);
   void deliverInput();
   void runFirstActivationAndUpdate();
+  enum FrameHook { kFixedHook, kUpdateHook, kLateHook };
+  template <class F>
+  void frameCall(Component& component, FrameHook hook, F&& body);
   void runLateUpdate();
   void runDestruction();
   void compactComponents();
@@ -197,6 +207,10 @@ class Application {
 
   std::vector<Component*> components_;  // creation order; destroyed ones are null until compacted
   std::size_t deadComponents_ = 0;
+  // Positions in components_ of the components whose class overrides each per-frame hook, in
+  // creation order: the fixed, per-frame and late steps walk these, not every component.
+  std::vector<std::size_t> fixedUpdaters_, updaters_, lateUpdaters_;
+  std::uint64_t componentsVersion_ = 0;
   std::vector<Component*> builtComponents_;  // created inside the open build scope
   int buildDepth_ = 0;
   int iterating_ = 0;  // compaction waits while components_ is being walked

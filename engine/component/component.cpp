@@ -5,7 +5,7 @@
 
 namespace ll {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), hooks_(other.hooks_) {}
 
 Component::~Component() = default;
 

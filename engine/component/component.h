@@ -13,8 +13,10 @@
 //   onDestroyed       once, when its object is destroyed
 // Deactivating the object also ends every routine the component owns.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/component/members.h"
 #include "engine/core/ref.h"
@@ -72,12 +74,44 @@ class Component : public Object {
  private:
   friend class Application;
   friend class SceneObject;
+
+  // The per-frame hooks a component class overrides, found from its type when it is added, so
+  // that the frame calls update, lateUpdate and fixedUpdate only on components that have them:
+  // most components override none, and calling the empty ones was most of a frame's cost.
+  enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAllHooks = 7 };
+  // Whether T (or a class between Component and T) declares the hook: `&T::update` then names that
+  // declaration, not Component's. A hook declared where this cannot see it counts as declared.
+  template <class T>
+  static constexpr std::uint8_t hooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (requires { &T::update; }) {
+      if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) hooks |= kUpdate;
+    } else {
+      hooks |= kUpdate;
+    }
+    if constexpr (requires { &T::lateUpdate; }) {
+      if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) hooks |= kLateUpdate;
+    } else {
+      hooks |= kLateUpdate;
+    }
+    if constexpr (requires { &T::fixedUpdate; }) {
+      if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) hooks |= kFixedUpdate;
+    } else {
+      hooks |= kFixedUpdate;
+    }
+    return hooks;
+  }
+
   SceneObject* object_ = nullptr;  // the owner; always outlives the component
   bool enabled_ = true;
   bool created_ = false;
   bool firstActivated_ = false;
   bool notifiedEnabled_ = false;  // the last activity reported through onEnabled/onDisabled
   std::size_t orderIndex_ = 0;     // position in the application's creation-order list
+  std::uint8_t hooks_ = kAllHooks;  // set by SceneObject::addComponent; a copy keeps its original's
+  // What each per-frame hook (fixed, per-frame, late) failed with last time it ran; empty once
+  // it runs through. A hook that fails the same way frame after frame is logged once.
+  std::string frameFailure_[3];
 };
 
 // Declares the type name and the copy of a component class.

@@ -17,6 +17,8 @@ class Object;
 std::string describeOwner(const Object* owner);
 
 void logEscaped(Log& log, std::string_view where, std::exception_ptr error);
+// What an escaping exception says: its what(), or "unknown exception".
+std::string exceptionText(std::exception_ptr error);
 
 // Runs `body`; an escaping exception is logged to `log` as coming from `owner`. The owner's name
 // is built only when something escapes: this runs around every hook of every frame.

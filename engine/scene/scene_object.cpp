@@ -133,12 +133,21 @@ void SceneObject::setLossyScale(Vec3 world) {
   localScale_ = parent_ ? divided(world, parent_->lossyScale()) : world;
 }
 
+SceneObject::WorldPose SceneObject::worldPose() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  const WorldPose p = parent_->worldPose();
+  return {p.position + p.rotation * scaled(p.scale, localPosition_), p.rotation * localRotation_,
+          scaled(p.scale, localScale_)};
+}
+
 Vec3 SceneObject::transformPoint(Vec3 local) const {
-  return position() + rotation() * scaled(lossyScale(), local);
+  const WorldPose w = worldPose();
+  return w.position + w.rotation * scaled(w.scale, local);
 }
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
-  return divided(inverse(rotation()) * (world - position()), lossyScale());
+  const WorldPose w = worldPose();
+  return divided(inverse(w.rotation) * (world - w.position), w.scale);
 }
 
 std::string SceneObject::path() const {

@@ -86,6 +86,7 @@ class SceneObject final : public Object {
   T& addComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    ref.hooks_ = Component::hooksOf<T>();
     attach(std::move(component));
     return ref;
   }
@@ -134,6 +135,17 @@ class SceneObject final : public Object {
   std::vector<SceneObject*>& siblingList();
   void refreshActivity();
   void collectActivityChanges(bool parentActive, std::vector<SceneObject*>& changed);
+
+  // World position, rotation and scale, composed root first in one walk up the chain: each step
+  // does exactly what position(), rotation() and lossyScale() do for one level, so the results
+  // are the same bit for bit, at one step per level where reading the three separately at every
+  // level cost steps in the square of the depth.
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldPose worldPose() const;
 
   Application* app_;
   std::string name_;

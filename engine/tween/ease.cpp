@@ -10,7 +10,7 @@ namespace {
 
 float linear(float t) { return t; }
 float inQuad(float t) { return t * t; }
-float outQuad(float t) { return t * (2 - t); }
+float outQuad(float t) { return t * (2 - t); }  // evaluateEase (ease.h) computes it in place too
 float inOutQuad(float t) {
   if (t < 0.5f) return 2 * t * t;
   const float u = -2 * t + 2;
@@ -38,12 +38,6 @@ static_assert(static_cast<std::size_t>(Ease::InOutSine) + 1 == kEaseCount, "one 
 EaseFunction easeFunction(Ease ease) {
   const auto index = static_cast<std::size_t>(ease);
   return index < kEases.size() ? kEases[index] : kEases[static_cast<std::size_t>(kDefaultEase)];
-}
-
-float evaluateEase(Ease ease, float t) {
-  if (!(t > 0)) return 0;  // also NaN
-  if (t >= 1) return 1;
-  return easeFunction(ease)(t);
 }
 
 }  // namespace ll

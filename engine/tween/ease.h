@@ -28,7 +28,14 @@ using EaseFunction = float (*)(float);
 // The function of `ease`, defined on [0, 1].
 EaseFunction easeFunction(Ease ease);
 
-// The eased progress at time fraction t; t is clamped to [0, 1] first.
-float evaluateEase(Ease ease, float t);
+// The eased progress at time fraction t; t is clamped to [0, 1] first. Inline, with the default
+// ease computed in place (the same expression as its table entry): a frame's tween step calls
+// this once per tween, and a call through the table costs more than the ease itself.
+inline float evaluateEase(Ease ease, float t) {
+  if (!(t > 0)) return 0;  // also NaN
+  if (t >= 1) return 1;
+  if (ease == Ease::OutQuad) return t * (2 - t);
+  return easeFunction(ease)(t);
+}
 
 }  // namespace ll

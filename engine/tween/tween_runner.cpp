@@ -62,9 +62,7 @@ Vec3 rounded(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)
 bool Tween::isActive() const { return runner_ && runner_->live(id_); }
 
 Tween& Tween::ease(Ease shape) {
-  if (runner_) {
-    if (auto* slot = runner_->live(id_)) slot->ease = shape;
-  }
+  if (runner_ && runner_->live(id_)) runner_->hot_[id_.index].ease = shape;
   return *this;
 }
 
@@ -80,9 +78,8 @@ void Tween::kill() {
 }
 
 double Tween::duration() const {
-  if (!runner_) return 0;
-  const auto* slot = runner_->live(id_);
-  return slot ? slot->duration : 0.0;
+  if (!runner_ || !runner_->live(id_)) return 0;
+  return runner_->hot_[id_.index].duration;
 }
 
 Sequence& Sequence::append(Tween tween) {
@@ -99,9 +96,10 @@ Sequence& Sequence::appendInterval(double seconds) {
   if (!runner_) return *this;
   auto* slot = runner_->live(id_);
   if (!slot) return *this;
-  if (slot->advanced) throw std::logic_error("cannot add an interval to a sequence that has already started");
-  slot->lastInsert = slot->duration;
-  slot->duration += nonNegative(seconds);
+  TweenRunner::Hot& hot = runner_->hot_[id_.index];
+  if (hot.advanced) throw std::logic_error("cannot add an interval to a sequence that has already started");
+  slot->lastInsert = hot.duration;
+  hot.duration += nonNegative(seconds);
   return *this;
 }
 
@@ -119,9 +117,8 @@ void Sequence::kill() {
 bool Sequence::isActive() const { return runner_ && runner_->live(id_); }
 
 double Sequence::duration() const {
-  if (!runner_) return 0;
-  const auto* slot = runner_->live(id_);
-  return slot ? slot->duration : 0.0;
+  if (!runner_ || !runner_->live(id_)) return 0;
+  return runner_->hot_[id_.index].duration;
 }
 
 // --- pool ---------------------------------------------------------------------------------------
@@ -136,35 +133,42 @@ std::uint32_t TweenRunner::allocate(Kind kind, double duration) {
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    hot_.emplace_back();
     free_.reserve(slots_.capacity());
   }
+  Hot& hot = hot_[index];
+  hot.phase = Phase::Alive;
+  hot.kind = kind;
+  hot.targetType = TargetType::None;
+  hot.ease = kDefaultEase;
+  hot.advanced = false;
+  hot.inSequence = false;
+  hot.target = {};
+  hot.duration = nonNegative(duration);
+  hot.elapsed = 0;
+  hot.from = {};
+  hot.to = {};
+  restep(hot);
   Slot& slot = slots_[index];
-  slot.phase = Phase::Alive;
-  slot.kind = kind;
-  slot.targetType = TargetType::None;
-  slot.ease = kDefaultEase;
   slot.started = false;
-  slot.advanced = false;
   slot.snapping = false;
   slot.hops = 0;
   slot.height = 0;
-  slot.sequence = kNone;
-  slot.target = {};
   slot.registry = nullptr;
-  slot.duration = nonNegative(duration);
-  slot.elapsed = 0;
   slot.lastInsert = 0;
   order_.push_back(index);
   return index;
 }
 
 void TweenRunner::release(std::uint32_t index) {
+  Hot& hot = hot_[index];
+  hot.phase = Phase::Free;
+  hot.target = {};
+  hot.inSequence = false;
+  restep(hot);
   Slot& slot = slots_[index];
-  slot.phase = Phase::Free;
   if (++slot.generation == 0) slot.generation = 1;
-  slot.target = {};
   slot.registry = nullptr;
-  slot.sequence = kNone;
   slot.onComplete = nullptr;
   slot.getter = nullptr;
   slot.setter = nullptr;
@@ -175,7 +179,7 @@ void TweenRunner::release(std::uint32_t index) {
 TweenRunner::Slot* TweenRunner::live(TweenId id) {
   if (id.index >= slots_.size()) return nullptr;
   Slot& slot = slots_[id.index];
-  return slot.generation == id.generation && slot.phase == Phase::Alive ? &slot : nullptr;
+  return slot.generation == id.generation && hot_[id.index].phase == Phase::Alive ? &slot : nullptr;
 }
 
 const TweenRunner::Slot* TweenRunner::live(TweenId id) const {
@@ -184,18 +188,19 @@ const TweenRunner::Slot* TweenRunner::live(TweenId id) const {
 
 Tween TweenRunner::make(Kind kind, TargetType type, Object& target, double duration) {
   const std::uint32_t index = allocate(kind, duration);
-  Slot& slot = slots_[index];
-  slot.targetType = type;
-  slot.target = Ref<Object>(&target);
-  slot.registry = slot.target.registry();
-  return Tween(this, {index, slot.generation});
+  Hot& hot = hot_[index];
+  hot.targetType = type;
+  hot.target = Ref<Object>(&target);
+  restep(hot);
+  slots_[index].registry = hot.target.registry();
+  return Tween(this, {index, slots_[index].generation});
 }
 
 // --- creating -----------------------------------------------------------------------------------
 
 Tween TweenRunner::moveLocal(SceneObject& object, Vec3 end, double duration) {
   Tween tween = make(Kind::Move, TargetType::Node, object, duration);
-  slots_[tween.id_.index].toVec = end;
+  hot_[tween.id_.index].to = end;
   if (!captureStart(tween.id_.index)) endSilently(tween.id_.index);
   return tween;
 }
@@ -203,8 +208,8 @@ Tween TweenRunner::moveLocal(SceneObject& object, Vec3 end, double duration) {
 Tween TweenRunner::jumpLocal(SceneObject& object, Vec3 end, float height, int hops, double duration,
                              bool snapping) {
   Tween tween = make(Kind::Jump, TargetType::Node, object, duration);
+  hot_[tween.id_.index].to = end;
   Slot& slot = slots_[tween.id_.index];
-  slot.toVec = end;
   slot.height = height;
   slot.hops = hops;
   slot.snapping = snapping;
@@ -214,16 +219,15 @@ Tween TweenRunner::jumpLocal(SceneObject& object, Vec3 end, float height, int ho
 
 Tween TweenRunner::rotateLocal(SceneObject& object, Vec3 endEulerDegrees, double duration) {
   Tween tween = make(Kind::Rotate, TargetType::Node, object, duration);
-  Slot& slot = slots_[tween.id_.index];
-  slot.toVec = endEulerDegrees;
-  slot.toRot = fromEuler(endEulerDegrees);
+  hot_[tween.id_.index].to = endEulerDegrees;
+  slots_[tween.id_.index].toRot = fromEuler(endEulerDegrees);
   if (!captureStart(tween.id_.index)) endSilently(tween.id_.index);
   return tween;
 }
 
 Tween TweenRunner::scale(SceneObject& object, Vec3 end, double duration) {
   Tween tween = make(Kind::Scale, TargetType::Node, object, duration);
-  slots_[tween.id_.index].toVec = end;
+  hot_[tween.id_.index].to = end;
   if (!captureStart(tween.id_.index)) endSilently(tween.id_.index);
   return tween;
 }
@@ -231,9 +235,8 @@ Tween TweenRunner::scale(SceneObject& object, Vec3 end, double duration) {
 Tween TweenRunner::makePaint(Kind kind, TargetType type, Object& target, double duration, float toFloat,
                              Color toColor) {
   Tween tween = make(kind, type, target, duration);
-  Slot& slot = slots_[tween.id_.index];
-  slot.toFloat = toFloat;
-  slot.toColor = toColor;
+  hot_[tween.id_.index].to.x = toFloat;
+  slots_[tween.id_.index].toColor = toColor;
   if (!captureStart(tween.id_.index)) endSilently(tween.id_.index);
   return tween;
 }
@@ -268,8 +271,8 @@ Tween TweenRunner::value(std::function<float()> get, std::function<void(float)> 
   Slot& slot = slots_[index];
   slot.getter = std::move(get);
   slot.setter = std::move(set);
-  slot.fromFloat = start;
-  slot.toFloat = end;
+  hot_[index].from.x = start;
+  hot_[index].to.x = end;
   slot.started = true;
   return Tween(this, {index, slot.generation});
 }
@@ -279,12 +282,13 @@ Tween TweenRunner::value(Object& owner, std::function<float()> get, std::functio
   const float start = get();
   Tween tween = make(Kind::Value, TargetType::Owner, owner, duration);
   Slot& slot = slots_[tween.id_.index];
+  Hot& hot = hot_[tween.id_.index];
   slot.getter = std::move(get);
   slot.setter = std::move(set);
-  slot.fromFloat = start;
-  slot.toFloat = end;
+  hot.from.x = start;
+  hot.to.x = end;
   slot.started = true;
-  if (!slot.target) endSilently(tween.id_.index);
+  if (!hot.target) endSilently(tween.id_.index);
   return tween;
 }
 
@@ -296,7 +300,7 @@ Sequence TweenRunner::sequence() {
 void TweenRunner::addToSequence(TweenId sequenceId, Tween tween, bool join) {
   Slot* sequence = live(sequenceId);
   if (!sequence) return;
-  if (sequence->advanced) {
+  if (hot_[sequenceId.index].advanced) {
     throw std::logic_error(
         "cannot add a tween to a sequence that has already started; build it in the frame that creates it");
   }
@@ -304,31 +308,41 @@ void TweenRunner::addToSequence(TweenId sequenceId, Tween tween, bool join) {
   if (tween.runner_ != this) throw std::logic_error("cannot add a tween of another runner to this sequence");
   Slot* member = live(tween.id_);
   if (!member) return;  // completed, killed or stale: left out
-  if (member->kind == Kind::Sequence) throw std::logic_error("a sequence cannot hold another sequence");
-  if (member->sequence != kNone) throw std::logic_error("the tween is already in a sequence");
-  if (member->advanced) {
+  Hot& memberHot = hot_[tween.id_.index];
+  if (memberHot.kind == Kind::Sequence) throw std::logic_error("a sequence cannot hold another sequence");
+  if (memberHot.inSequence) throw std::logic_error("the tween is already in a sequence");
+  if (memberHot.advanced) {
     throw std::logic_error(
         "the tween has already started running on its own; add it to the sequence in the frame that creates it");
   }
-  const double start = join ? sequence->lastInsert : sequence->duration;
-  member->sequence = sequenceId.index;
+  Hot& sequenceHot = hot_[sequenceId.index];
+  const double start = join ? sequence->lastInsert : sequenceHot.duration;
+  memberHot.inSequence = true;
+  restep(memberHot);
+  compactDue_ = true;  // the member leaves the top-level list
   member->started = false;
-  member->elapsed = 0;
+  memberHot.elapsed = 0;
   sequence->entries.push_back({tween.id_.index, start});
   sequence->lastInsert = start;
-  sequence->duration = std::max(sequence->duration, start + member->duration);
+  sequenceHot.duration = std::max(sequenceHot.duration, start + memberHot.duration);
   if (!sequence->registry) sequence->registry = member->registry;
 }
 
 // --- killing ------------------------------------------------------------------------------------
 
 void TweenRunner::killIndex(std::uint32_t index) {
-  Slot& slot = slots_[index];
-  if (slot.phase != Phase::Alive) return;
-  slot.phase = Phase::Ended;
-  if (slot.kind == Kind::Sequence) {
-    for (const SequenceEntry& entry : slot.entries) {
-      if (slots_[entry.slot].phase == Phase::Alive) slots_[entry.slot].phase = Phase::Ended;
+  Hot& hot = hot_[index];
+  if (hot.phase != Phase::Alive) return;
+  hot.phase = Phase::Ended;
+  restep(hot);
+  compactDue_ = true;
+  if (hot.kind == Kind::Sequence) {
+    for (const SequenceEntry& entry : slots_[index].entries) {
+      Hot& member = hot_[entry.slot];
+      if (member.phase == Phase::Alive) {
+        member.phase = Phase::Ended;
+        restep(member);
+      }
     }
   }
 }
@@ -336,45 +350,53 @@ void TweenRunner::killIndex(std::uint32_t index) {
 std::size_t TweenRunner::killTweensOf(const Object& target) {
   if (!target.registered()) return 0;
   std::size_t killed = 0;
-  for (Slot& slot : slots_) {
-    if (slot.phase == Phase::Alive && slot.targetType != TargetType::None &&
-        slot.target.registry() == target.registry() && slot.target.id() == target.id()) {
-      slot.phase = Phase::Ended;
+  for (Hot& hot : hot_) {
+    if (hot.phase == Phase::Alive && hot.targetType != TargetType::None &&
+        hot.target.registry() == target.registry() && hot.target.id() == target.id()) {
+      hot.phase = Phase::Ended;
+      restep(hot);
       ++killed;
     }
   }
+  if (killed > 0) compactDue_ = true;
   return killed;
 }
 
 void TweenRunner::killAll() {
-  for (Slot& slot : slots_) {
-    if (slot.phase == Phase::Alive) slot.phase = Phase::Ended;
+  for (Hot& hot : hot_) {
+    if (hot.phase == Phase::Alive) {
+      hot.phase = Phase::Ended;
+      restep(hot);
+    }
   }
+  compactDue_ = true;
 }
 
 std::size_t TweenRunner::activeCount() const {
   std::size_t count = 0;
   for (std::uint32_t index : order_) {
-    const Slot& slot = slots_[index];
-    if (slot.phase == Phase::Alive && slot.sequence == kNone) ++count;
+    const Hot& hot = hot_[index];
+    if (hot.phase == Phase::Alive && !hot.inSequence) ++count;
   }
   return count;
 }
 
 // --- running ------------------------------------------------------------------------------------
 
-Object* TweenRunner::targetOf(const Slot& slot) const {
-  return slot.targetType == TargetType::None ? nullptr : slot.target.get();
+Object* TweenRunner::targetOf(std::uint32_t index) const {
+  const Hot& hot = hot_[index];
+  return hot.targetType == TargetType::None ? nullptr : hot.target.get();
 }
 
-Log* TweenRunner::logFor(const Slot& slot) const {
+Log* TweenRunner::logFor(std::uint32_t index) const {
   if (log_) return log_;
-  return slot.registry ? slot.registry->log() : nullptr;
+  const Registry* registry = slots_[index].registry;
+  return registry ? registry->log() : nullptr;
 }
 
 template <class F>
 void TweenRunner::guardedRun(std::uint32_t index, const char* what, F&& body) {
-  Log* log = logFor(slots_[index]);
+  Log* log = logFor(index);
   if (!log) {
     body();
     return;
@@ -383,59 +405,57 @@ void TweenRunner::guardedRun(std::uint32_t index, const char* what, F&& body) {
     body();
   } catch (...) {
     // Named only when something failed, so that a callback that succeeds costs no string.
-    const Slot& slot = slots_[index];
     std::string where = what;
-    if (slot.kind == Kind::Sequence) {
+    if (hot_[index].kind == Kind::Sequence) {
       where += " of a sequence";
     } else {
       where += " of a tween";
-      if (const Object* target = targetOf(slot)) where += " on " + describeOwner(target);
+      if (const Object* target = targetOf(index)) where += " on " + describeOwner(target);
     }
     logEscaped(*log, where, std::current_exception());
   }
 }
 
 bool TweenRunner::captureStart(std::uint32_t index) {
-  Slot& slot = slots_[index];
-  Object* target = targetOf(slot);
-  if (slot.targetType != TargetType::None && !target) return false;
-  auto* node = slot.targetType == TargetType::Node ? static_cast<SceneObject*>(target) : nullptr;
-  switch (slot.kind) {
+  Hot& hot = hot_[index];
+  Object* target = targetOf(index);
+  if (hot.targetType != TargetType::None && !target) return false;
+  auto* node = hot.targetType == TargetType::Node ? static_cast<SceneObject*>(target) : nullptr;
+  switch (hot.kind) {
     case Kind::Move:
     case Kind::Jump:
-      slot.fromVec = node->localPosition();
+      hot.from = node->localPosition();
       break;
     case Kind::Rotate:
-      slot.fromRot = node->localRotation();
+      slots_[index].fromRot = node->localRotation();
       break;
     case Kind::Scale:
-      slot.fromVec = node->localScale();
+      hot.from = node->localScale();
       break;
     case Kind::Alpha:
     case Kind::Color: {
       Color c;
-      if (slot.targetType == TargetType::Image) c = static_cast<Image*>(target)->color;
-      if (slot.targetType == TargetType::TextLabel) c = static_cast<TextLabel*>(target)->color;
-      if (slot.targetType == TargetType::Sprite) c = static_cast<Sprite*>(target)->color;
-      slot.fromColor = c;
-      slot.fromFloat = c.a;
+      if (hot.targetType == TargetType::Image) c = static_cast<Image*>(target)->color;
+      if (hot.targetType == TargetType::TextLabel) c = static_cast<TextLabel*>(target)->color;
+      if (hot.targetType == TargetType::Sprite) c = static_cast<Sprite*>(target)->color;
+      slots_[index].fromColor = c;
+      hot.from.x = c.a;
       break;
     }
     case Kind::Fill:
-      slot.fromFloat = static_cast<Image*>(target)->fillAmount;
+      hot.from.x = static_cast<Image*>(target)->fillAmount;
       break;
     case Kind::Value: {
-      std::function<float()> get = std::move(slot.getter);
-      float start = slot.fromFloat;
+      std::function<float()> get = std::move(slots_[index].getter);
+      float start = hot.from.x;
       bool ok = false;
       guardedRun(index, "the getter", [&] {
         start = get();
         ok = true;
       });
-      Slot& after = slots_[index];
-      after.getter = std::move(get);
+      slots_[index].getter = std::move(get);
       if (!ok) return false;
-      after.fromFloat = start;
+      hot_[index].from.x = start;  // the getter may have created tweens: hot_ may have moved
       break;
     }
     case Kind::Sequence:
@@ -445,31 +465,36 @@ bool TweenRunner::captureStart(std::uint32_t index) {
   return true;
 }
 
-void TweenRunner::endSilently(std::uint32_t index) { slots_[index].phase = Phase::Ended; }
+void TweenRunner::endSilently(std::uint32_t index) {
+  hot_[index].phase = Phase::Ended;
+  restep(hot_[index]);
+  compactDue_ = true;
+}
 
 void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
-  Slot& slot = slots_[index];
-  Object* target = targetOf(slot);
-  if (slot.targetType != TargetType::None && !target) {
+  Hot& hot = hot_[index];
+  Object* target = hot.targetType == TargetType::None ? nullptr : hot.target.get();
+  if (hot.targetType != TargetType::None && !target) {
     endSilently(index);
     return;
   }
-  const bool done = elapsed + kTimeTolerance >= slot.duration;
-  const float p = done ? 1.0f : evaluateEase(slot.ease, static_cast<float>(elapsed / slot.duration));
-  auto* node = slot.targetType == TargetType::Node ? static_cast<SceneObject*>(target) : nullptr;
+  const bool done = elapsed + kTimeTolerance >= hot.duration;
+  const float p = done ? 1.0f : evaluateEase(hot.ease, static_cast<float>(elapsed / hot.duration));
+  auto* node = hot.targetType == TargetType::Node ? static_cast<SceneObject*>(target) : nullptr;
   auto colorOf = [&]() -> Color& {
-    if (slot.targetType == TargetType::Image) return static_cast<Image*>(target)->color;
-    if (slot.targetType == TargetType::TextLabel) return static_cast<TextLabel*>(target)->color;
+    if (hot.targetType == TargetType::Image) return static_cast<Image*>(target)->color;
+    if (hot.targetType == TargetType::TextLabel) return static_cast<TextLabel*>(target)->color;
     return static_cast<Sprite*>(target)->color;
   };
-  switch (slot.kind) {
+  switch (hot.kind) {
     case Kind::Move:
-      node->setLocalPosition(done ? slot.toVec : lerpUnclamped(slot.fromVec, slot.toVec, p));
+      node->setLocalPosition(done ? hot.to : lerpUnclamped(hot.from, hot.to, p));
       break;
     case Kind::Jump: {
-      Vec3 position = slot.toVec;
+      Vec3 position = hot.to;
       if (!done) {
-        position = lerpUnclamped(slot.fromVec, slot.toVec, p);
+        const Slot& slot = slots_[index];
+        position = lerpUnclamped(hot.from, hot.to, p);
         position.y += slot.height * hopOffset(p, slot.hops);
         if (slot.snapping) position = rounded(position);
       }
@@ -478,26 +503,29 @@ void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
     }
     case Kind::Rotate:
       if (done) {
-        node->setLocalEulerAngles(slot.toVec);
+        node->setLocalEulerAngles(hot.to);
       } else {
+        const Slot& slot = slots_[index];
         node->setLocalRotation(slerpUnclamped(slot.fromRot, slot.toRot, p));
       }
       break;
     case Kind::Scale:
-      node->setLocalScale(done ? slot.toVec : lerpUnclamped(slot.fromVec, slot.toVec, p));
+      node->setLocalScale(done ? hot.to : lerpUnclamped(hot.from, hot.to, p));
       break;
     case Kind::Alpha:
-      colorOf().a = done ? slot.toFloat : lerpFloat(slot.fromFloat, slot.toFloat, p);
+      colorOf().a = done ? hot.to.x : lerpFloat(hot.from.x, hot.to.x, p);
       break;
-    case Kind::Color:
+    case Kind::Color: {
+      const Slot& slot = slots_[index];
       colorOf() = done ? slot.toColor : lerpColor(slot.fromColor, slot.toColor, p);
       break;
+    }
     case Kind::Fill:
-      static_cast<Image*>(target)->fillAmount = done ? slot.toFloat : lerpFloat(slot.fromFloat, slot.toFloat, p);
+      static_cast<Image*>(target)->fillAmount = done ? hot.to.x : lerpFloat(hot.from.x, hot.to.x, p);
       break;
     case Kind::Value: {
-      const float v = done ? slot.toFloat : lerpFloat(slot.fromFloat, slot.toFloat, p);
-      std::function<void(float)> set = std::move(slot.setter);
+      const float v = done ? hot.to.x : lerpFloat(hot.from.x, hot.to.x, p);
+      std::function<void(float)> set = std::move(slots_[index].setter);
       bool ok = false;
       guardedRun(index, "the setter", [&] {
         if (set) set(v);
@@ -508,7 +536,7 @@ void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
         endSilently(index);  // logged already; a failing setter ends the tween without completing
         return;
       }
-      if (slots_[index].phase != Phase::Alive) return;  // the setter killed it
+      if (hot_[index].phase != Phase::Alive) return;  // the setter killed it
       break;
     }
     case Kind::Sequence:
@@ -517,36 +545,93 @@ void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
   if (done) complete(index);
 }
 
+void TweenRunner::restep(Hot& hot) {
+  if (hot.phase != Phase::Alive || hot.inSequence) {
+    hot.step = Step::Skip;
+    return;
+  }
+  switch (hot.kind) {
+    case Kind::Sequence:
+      hot.step = Step::Sequence;
+      return;
+    case Kind::Move:
+      hot.step = Step::Move;
+      return;
+    case Kind::Scale:
+      hot.step = Step::Scale;
+      return;
+    case Kind::Alpha:
+      hot.step = hot.targetType == TargetType::Image       ? Step::AlphaImage
+                 : hot.targetType == TargetType::TextLabel ? Step::AlphaTextLabel
+                 : hot.targetType == TargetType::Sprite    ? Step::AlphaSprite
+                                                           : Step::General;
+      return;
+    case Kind::Fill:
+      hot.step = hot.targetType == TargetType::Image ? Step::Fill : Step::General;
+      return;
+    default:
+      hot.step = Step::General;
+      return;
+  }
+}
+
+// The common step of a frame, inlined into update()'s loop once per in-place kind: a tween whose
+// target is there and which does not end in this update. It reads only the slot's hot part and
+// writes the target through `apply`, computing exactly what advanceTo would; anything else (the
+// last update with its callback, a target gone) goes to advanceTo.
+template <class Apply>
+inline void TweenRunner::advanceInPlace(std::uint32_t index, Hot& hot, double dt, Apply apply) {
+  hot.elapsed += dt;
+  hot.advanced = true;
+  const double elapsed = hot.elapsed;
+  // The in-place kinds always have a registered target (a tween made on an unregistered one ends
+  // at once), so the registry is asked directly.
+  Object* target =
+      elapsed + kTimeTolerance < hot.duration ? hot.target.registry()->get(hot.target.id()) : nullptr;
+  if (!target) {
+    advanceTo(index, elapsed);
+    return;
+  }
+  // Here 0 <= elapsed < duration, so t is in [0, 1]: the default ease needs none of
+  // evaluateEase's clamping (it maps 0 to 0 and 1 to 1 as the clamp would).
+  const float t = static_cast<float>(elapsed / hot.duration);
+  const float p = hot.ease == Ease::OutQuad ? t * (2 - t) : evaluateEase(hot.ease, t);
+  apply(target, p);
+}
+
 void TweenRunner::complete(std::uint32_t index) {
+  hot_[index].phase = Phase::Ended;
+  restep(hot_[index]);
+  compactDue_ = true;
   Slot& slot = slots_[index];
-  slot.phase = Phase::Ended;
   std::function<void()> callback = std::move(slot.onComplete);
   slot.onComplete = nullptr;
   if (callback) guardedRun(index, "the completion callback", callback);
 }
 
 void TweenRunner::advanceSequence(std::uint32_t index, double dt) {
-  Slot& sequence = slots_[index];
+  Hot& sequence = hot_[index];
   sequence.elapsed += dt;
   sequence.advanced = true;
   const double elapsed = sequence.elapsed;
   // The entries cannot change from here on (a started sequence takes no more), and their starts
   // never decrease.
-  const std::size_t count = sequence.entries.size();
+  const std::size_t count = slots_[index].entries.size();
   for (std::size_t k = 0; k < count; ++k) {
     const SequenceEntry entry = slots_[index].entries[k];
     if (elapsed + kTimeTolerance < entry.start) break;
-    if (slots_[entry.slot].phase != Phase::Alive) continue;
+    if (hot_[entry.slot].phase != Phase::Alive) continue;
     if (!slots_[entry.slot].started && !captureStart(entry.slot)) {
       endSilently(entry.slot);
       continue;
     }
-    slots_[entry.slot].advanced = true;
-    slots_[entry.slot].elapsed = std::max(0.0, elapsed - entry.start);
-    advanceTo(entry.slot, slots_[entry.slot].elapsed);
-    if (slots_[index].phase != Phase::Alive) return;  // a callback killed the sequence
+    Hot& member = hot_[entry.slot];
+    member.advanced = true;
+    member.elapsed = std::max(0.0, elapsed - entry.start);
+    advanceTo(entry.slot, member.elapsed);
+    if (hot_[index].phase != Phase::Alive) return;  // a callback killed the sequence
   }
-  if (elapsed + kTimeTolerance >= slots_[index].duration) complete(index);
+  if (elapsed + kTimeTolerance >= hot_[index].duration) complete(index);
 }
 
 void TweenRunner::update(double dt) {
@@ -561,30 +646,65 @@ void TweenRunner::update(double dt) {
   const std::size_t count = order_.size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t index = order_[i];
-    Slot& slot = slots_[index];
-    if (slot.phase != Phase::Alive || slot.sequence != kNone) continue;
-    if (slot.kind == Kind::Sequence) {
-      advanceSequence(index, dt);
-    } else {
-      slot.elapsed += dt;
-      slot.advanced = true;
-      advanceTo(index, slot.elapsed);
+    Hot& hot = hot_[index];
+    switch (hot.step) {
+      case Step::Skip:  // ended, or run by its sequence
+        break;
+      case Step::Sequence:
+        advanceSequence(index, dt);
+        break;
+      case Step::General:
+        hot.elapsed += dt;
+        hot.advanced = true;
+        advanceTo(index, hot.elapsed);
+        break;
+      case Step::Move:
+        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
+          static_cast<SceneObject*>(target)->setLocalPosition(lerpUnclamped(hot.from, hot.to, p));
+        });
+        break;
+      case Step::Scale:
+        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
+          static_cast<SceneObject*>(target)->setLocalScale(lerpUnclamped(hot.from, hot.to, p));
+        });
+        break;
+      case Step::AlphaImage:
+        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
+          static_cast<Image*>(target)->color.a = lerpFloat(hot.from.x, hot.to.x, p);
+        });
+        break;
+      case Step::AlphaTextLabel:
+        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
+          static_cast<TextLabel*>(target)->color.a = lerpFloat(hot.from.x, hot.to.x, p);
+        });
+        break;
+      case Step::AlphaSprite:
+        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
+          static_cast<Sprite*>(target)->color.a = lerpFloat(hot.from.x, hot.to.x, p);
+        });
+        break;
+      case Step::Fill:
+        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
+          static_cast<Image*>(target)->fillAmount = lerpFloat(hot.from.x, hot.to.x, p);
+        });
+        break;
     }
   }
-  compact();
+  if (compactDue_) compact();
 }
 
 void TweenRunner::compact() {
   // Drops from the top-level list the entries that ended (freeing their slots, and a sequence's
   // tweens with it) and the tweens that went into a sequence (the sequence holds them now).
+  compactDue_ = false;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const std::uint32_t index = order_[i];
-    Slot& slot = slots_[index];
-    if (slot.phase == Phase::Free || slot.sequence != kNone) continue;
-    if (slot.phase == Phase::Ended) {
-      if (slot.kind == Kind::Sequence) {
-        for (const SequenceEntry& entry : slot.entries) release(entry.slot);
+    const Hot& hot = hot_[index];
+    if (hot.phase == Phase::Free || hot.inSequence) continue;
+    if (hot.phase == Phase::Ended) {
+      if (hot.kind == Kind::Sequence) {
+        for (const SequenceEntry& entry : slots_[index].entries) release(entry.slot);
       }
       release(index);
       continue;

@@ -29,8 +29,10 @@
 // every operation on it is a no-op. A handle must not outlive its runner.
 //
 // Storage is one contiguous pool of slots reused across tweens plus an index list; once the pool
-// has grown to the peak number of tweens, update() allocates nothing (creating a tween may
-// allocate, for its std::function callbacks).
+// has grown to the peak number of tweens, update() allocates nothing, and neither does creating a
+// tween whose callbacks fit in a std::function without allocating (a lambda capturing a pointer or
+// two). Each slot is split in a hot part, the one cache line that update() touches per tween, and
+// the rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -205,33 +207,57 @@ class TweenRunner {
   // Node: a SceneObject; Owner: any object, only watched for destruction (value tweens).
   enum class TargetType : std::uint8_t { None, Node, Owner, Image, TextLabel, Sprite };
   enum class Phase : std::uint8_t { Free, Alive, Ended };
-  static constexpr std::uint32_t kNone = 0xffffffffu;
+  // What update() does with a slot, kept in step with its phase, kind, target type and sequence
+  // flag so that the per-frame pass decides with one byte: Skip (not running on its own), Sequence,
+  // General (advanceTo), or one of the kinds advanceInPlace writes directly.
+  enum class Step : std::uint8_t {
+    Skip,
+    Sequence,
+    General,
+    Move,
+    Scale,
+    AlphaImage,
+    AlphaTextLabel,
+    AlphaSprite,
+    Fill,
+  };
 
   struct SequenceEntry {
     std::uint32_t slot = 0;
     double start = 0;
   };
 
-  struct Slot {
-    std::uint32_t generation = 1;
+  // A slot is kept in two parts, in two arrays indexed alike. Hot is what update() reads and
+  // writes for every tween in every frame, one cache line per slot, so that a frame's pass over
+  // N tweens touches N lines of it (and each target) and nothing else for moves, scales, fades and
+  // fills. Slot holds the rest (the handle's generation, callbacks, hops, rotations, colours, a
+  // sequence's timeline), which update() reads for the other kinds and for a tween's last step.
+  struct alignas(64) Hot {
+    double elapsed = 0;
+    double duration = 0;
+    Ref<Object> target;
+    // Move, jump, scale: the start and end position or scale. Rotate: `to` is the end Euler angles.
+    // Alpha, fill and value tweens keep their start and end floats in from.x and to.x.
+    Vec3 from, to;
     Phase phase = Phase::Free;
     Kind kind = Kind::Move;
     TargetType targetType = TargetType::None;
     Ease ease = kDefaultEase;
-    bool started = false;   // start values read
-    bool advanced = false;  // has been through an update
+    bool advanced = false;    // has been through an update
+    bool inSequence = false;  // held by a sequence, which runs it
+    Step step = Step::Skip;   // restep() after changing phase, kind, targetType or inSequence
+  };
+  static_assert(sizeof(Hot) == 64, "one cache line per tween for the per-frame pass");
+
+  struct Slot {
+    std::uint32_t generation = 1;
+    bool started = false;  // start values read
     bool snapping = false;
     int hops = 0;
     float height = 0;
-    std::uint32_t sequence = kNone;  // the sequence holding this tween
-    Ref<Object> target;
     Registry* registry = nullptr;  // the target's, for the application log
-    double duration = 0;
-    double elapsed = 0;
-    Vec3 fromVec, toVec;  // position, scale; toVec is the end Euler angles of a rotation
     Quat fromRot, toRot;
     Color fromColor, toColor;
-    float fromFloat = 0, toFloat = 0;  // alpha, fill, value
     std::function<void()> onComplete;
     std::function<float()> getter;
     std::function<void(float)> setter;
@@ -256,23 +282,31 @@ class TweenRunner {
   // Puts the tween in `index` at `elapsed` seconds into its run, completing it when that reaches
   // its duration.
   void advanceTo(std::uint32_t index, double elapsed);
+  // update()'s step of an in-place kind: advanceTo's common case, written by `apply`.
+  template <class Apply>
+  void advanceInPlace(std::uint32_t index, Hot& hot, double dt, Apply apply);
+  static void restep(Hot& hot);
   void advanceSequence(std::uint32_t index, double dt);
   void complete(std::uint32_t index);
   void endSilently(std::uint32_t index);
   void killIndex(std::uint32_t index);
   void compact();
-  Object* targetOf(const Slot& slot) const;
-  Log* logFor(const Slot& slot) const;
+  Object* targetOf(std::uint32_t index) const;
+  Log* logFor(std::uint32_t index) const;
   // Runs `body` under the guard of the slot's log; `what` names the callback for the log line.
   template <class F>
   void guardedRun(std::uint32_t index, const char* what, F&& body);
   void addToSequence(TweenId sequence, Tween tween, bool join);
 
+  std::vector<Hot> hot_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;   // reserved to the pool size, so freeing never allocates
   std::vector<std::uint32_t> order_;  // top-level entries in creation order
   Log* log_ = nullptr;
   bool updating_ = false;
+  // Set when an entry of order_ ended or went into a sequence since the last compaction: an
+  // update in which nothing ended skips the second pass over every entry.
+  bool compactDue_ = false;
 };
 
 }  // namespace ll

@@ -31,6 +31,7 @@ std::optional<Pose> SimTrackingKit::poseOf(const std::string& target) const {
 
 void SimTrackingKit::start(Application& app) {
   started_ = true;
+  watchedApp_ = nullptr;  // found again for this scene
   // Targets whose object the kit shows and hides start hidden.
   for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
     if (target->showsOwnObject) target->object().setActive(false);
@@ -44,20 +45,43 @@ std::vector<TrackingCamera*> SimTrackingKit::cameras() {
   return out;
 }
 
+void SimTrackingKit::refreshWatched(const Application& app) {
+  if (watchedApp_ == &app && watchedVersion_ == app.componentsVersion() && watchedItems_ == items_.size()) return;
+  watched_.clear();
+  for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
+    auto it = items_.find(target->targetName);
+    if (it == items_.end()) {
+      watched_.push_back({target, nullptr, nullptr});
+    } else {
+      watched_.push_back({target, &it->first, &it->second});
+    }
+  }
+  watchedApp_ = &app;
+  watchedVersion_ = app.componentsVersion();
+  watchedItems_ = items_.size();  // items are only ever added, and stay where they are
+}
+
 void SimTrackingKit::raiseEvents(Application& app) {
   if (!started_) return;
   std::vector<Ref<TrackedTarget>> lost, found;
-  for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
+  refreshWatched(app);
+  for (const Watched& watched : watched_) {
+    TrackedTarget* target = watched.target;
     // A target is tracked from the frame after the kit first sees it, so that its followers,
     // which subscribe when they first activate in the scene's first frame, hear of it being found.
     if (target->knownSinceFrame() == 0) target->setKnownSinceFrame(app.frameCount());
     if (target->knownSinceFrame() == app.frameCount()) continue;
-    auto it = items_.find(target->targetName);
-    const bool seen = it != items_.end() && it->second.seen;
+    // A target's name is set when the scene is built; one renamed since is looked up again.
+    const Item* item = watched.item;
+    if (!item || *watched.name != target->targetName) {
+      auto it = items_.find(target->targetName);
+      item = it == items_.end() ? nullptr : &it->second;
+    }
+    const bool seen = item && item->seen;
     // A tracked item's pose follows the camera; a lost one is left where it was last seen.
-    if (seen && it->second.pose) {
-      target->object().setPosition(it->second.pose->position);
-      target->object().setRotation(it->second.pose->rotation);
+    if (seen && item->pose) {
+      target->object().setPosition(item->pose->position);
+      target->object().setRotation(item->pose->rotation);
     }
     if (seen != target->isTracked()) {
       target->setTracked(seen);

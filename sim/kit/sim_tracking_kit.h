@@ -3,6 +3,7 @@
 // and which QR text its next frame carries; the kit turns that into target and text events.
 // Changes asked for between frames take effect in the next frame, as a camera's would.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,10 @@
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"
 #include "engine/tracking/tracking_kit.h"
+
+namespace ll {
+class TrackedTarget;
+}
 
 namespace ll::sim {
 
@@ -47,6 +52,19 @@ class SimTrackingKit : public TrackingKit {
     std::optional<Pose> pose;  // none: wherever the target object stands in the scene
   };
   std::map<std::string, Item> items_;
+  // The scene's targets with their items, found once and kept while the application's components
+  // stay as they are (Application::componentsVersion) and no item is added: finding them means a
+  // dynamic_cast over every component and a name look-up per target, every frame otherwise.
+  struct Watched {
+    TrackedTarget* target;
+    const std::string* name;  // the item's name in items_, to see that the target kept its name
+    const Item* item;         // nullptr: the kit had no item of that name
+  };
+  void refreshWatched(const Application& app);
+  std::vector<Watched> watched_;
+  const Application* watchedApp_ = nullptr;
+  std::uint64_t watchedVersion_ = 0;
+  std::size_t watchedItems_ = 0;
   std::optional<std::string> pendingText_;
   std::vector<std::unique_ptr<TrackingCamera>> cameras_;
   bool started_ = false;
