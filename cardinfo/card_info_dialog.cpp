@@ -83,38 +83,55 @@ void CardInfoDialog::flyBack(std::function<void()> then) {
 
 void CardInfoDialog::OnClick(Ref<SceneObject> clickedObj) {
   if (RegsTracker::IsRegActive() || AnchorCard::IsGhostCardActive() || process) return;
-  process = true;
-  DisableUsing();
-  if (isOpened) {
-    flyBack([this, clickedObj] {
-      // Another tag opens the dialog for the new area; the same tag only closes it.
-      if (clickedObj && currentClickedObj->tag() != clickedObj->tag()) OnClick(clickedObj);
+  animate([&] {
+    if (isOpened) {
+      flyBack([this, clickedObj] {
+        // Another tag opens the dialog for the new area; the same tag only closes it.
+        if (clickedObj && currentClickedObj->tag() != clickedObj->tag()) OnClick(clickedObj);
+      });
+      return;
+    }
+    currentClickedObj = clickedObj;
+    UpdateInfo();
+    DialogParts parts{object(), *bgForScale, *trail, *defaultParent};
+    seq = popOutOfArea(app().tweens(), parts, *clickedObj, false, scale, pos, kOpeningJumpHeight, duration, [this] {
+      process = false;
+      EnableUsing();
     });
-    return;
-  }
-  currentClickedObj = clickedObj;
-  UpdateInfo();
-  DialogParts parts{object(), *bgForScale, *trail, *defaultParent};
-  seq = popOutOfArea(app().tweens(), parts, *clickedObj, false, scale, pos, kOpeningJumpHeight, duration, [this] {
-    process = false;
-    EnableUsing();
+    isOpened = true;
   });
-  isOpened = true;
 }
 
 void CardInfoDialog::Close() {
   if (!isOpened || !currentClickedObj || process) return;
+  animate([&] { flyBack(nullptr); });
+}
+
+void CardInfoDialog::animate(const std::function<void()>& start) {
   process = true;
-  DisableUsing();
-  flyBack(nullptr);
+  try {
+    DisableUsing();
+    start();
+  } catch (...) {
+    // A flight that could not start (a part the scene left unset) leaves nothing animating: the
+    // next tap is taken again instead of being dropped for good. What failed is the guard's to log.
+    process = false;
+    try {
+      EnableUsing();
+    } catch (...) {
+      // The first failure is the one reported.
+    }
+    throw;
+  }
 }
 
 void CardInfoDialog::Reset(Ref<SmoothAR>) {
-  CloseBtnEnable();
-  seq.kill();
-  resetHome({object(), *bgForScale, *trail, *defaultParent}, defaultCanvasSize, pos);
+  // The flags first, so that a part the scene left unset cannot leave the dialog animating.
   isOpened = false;
   process = false;
+  seq.kill();
+  CloseBtnEnable();
+  resetHome({object(), *bgForScale, *trail, *defaultParent}, defaultCanvasSize, pos);
   EnableUsing();
 }
 

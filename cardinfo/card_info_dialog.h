@@ -4,6 +4,7 @@
 // out of the new area. Taps while it animates, while a registry page is in view or while the
 // ghost card exists are dropped. A card loss puts it home at once.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class CardInfoDialog : public Component {
   const std::string* keyFor(const std::string& tag) const;
   // Back into the current area; `then` runs after the landing.
   void flyBack(std::function<void()> then);
+  // Marks the dialog animating and runs `start`; a failure leaves it not animating.
+  void animate(const std::function<void()>& start);
 };
 
 }  // namespace ll

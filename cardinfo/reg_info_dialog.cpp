@@ -77,32 +77,45 @@ void RegInfoDialog::flyBack(std::function<void()> then) {
 
 void RegInfoDialog::OnClick(Ref<SceneObject> clickedObj) {
   if (CardsTracker::IsCardActive() || AnchorCard::IsGhostCardActive() || process) return;
-  process = true;
-  if (isOpened) {
-    flyBack([this, clickedObj] {
-      if (clickedObj && currentClickedObj->tag() != clickedObj->tag()) OnClick(clickedObj);
-    });
-    return;
-  }
-  currentClickedObj = clickedObj;
-  UpdateInfo();
-  DialogParts parts{object(), *bgForScale, *trail, *defaultParent};
-  seq = popOutOfArea(app().tweens(), parts, *clickedObj, true, scale, pos, kOpeningJumpHeight, duration,
-                     [this] { process = false; });
-  isOpened = true;
+  animate([&] {
+    if (isOpened) {
+      flyBack([this, clickedObj] {
+        if (clickedObj && currentClickedObj->tag() != clickedObj->tag()) OnClick(clickedObj);
+      });
+      return;
+    }
+    currentClickedObj = clickedObj;
+    UpdateInfo();
+    DialogParts parts{object(), *bgForScale, *trail, *defaultParent};
+    seq = popOutOfArea(app().tweens(), parts, *clickedObj, true, scale, pos, kOpeningJumpHeight, duration,
+                       [this] { process = false; });
+    isOpened = true;
+  });
 }
 
 void RegInfoDialog::Close() {
   if (!isOpened || !currentClickedObj || process) return;
+  animate([&] { flyBack(nullptr); });
+}
+
+void RegInfoDialog::animate(const std::function<void()>& start) {
   process = true;
-  flyBack(nullptr);
+  try {
+    start();
+  } catch (...) {
+    // A flight that could not start (a part the scene left unset) leaves nothing animating: the
+    // next tap is taken again instead of being dropped for good. What failed is the guard's to log.
+    process = false;
+    throw;
+  }
 }
 
 void RegInfoDialog::Reset(Ref<SmoothAR>) {
-  seq.kill();
-  resetHome({object(), *bgForScale, *trail, *defaultParent}, defaultCanvasSize, pos);
+  // The flags first, so that a part the scene left unset cannot leave the dialog animating.
   isOpened = false;
   process = false;
+  seq.kill();
+  resetHome({object(), *bgForScale, *trail, *defaultParent}, defaultCanvasSize, pos);
 }
 
 void RegInfoDialog::describe(Members& m) {

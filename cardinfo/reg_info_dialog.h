@@ -4,6 +4,7 @@
 // (0.1 high, keeping the area's orientation), an empty text for a tag outside its table, and it
 // has no close button or used-card strip to switch.
 
+#include <functional>
 #include <string>
 
 #include "engine/component/component.h"
@@ -51,6 +52,8 @@ class RegInfoDialog : public Component {
   void UpdateInfo();
   const std::string* keyFor(const std::string& tag) const;
   void flyBack(std::function<void()> then);
+  // Marks the dialog animating and runs `start`; a failure leaves it not animating.
+  void animate(const std::function<void()>& start);
 };
 
 }  // namespace ll

@@ -1,5 +1,9 @@
 #include "content/default_content.h"
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "content/deck_file.h"
 #include "content/scenes/scenes.h"
 #include "engine/anim/state_animator.h"
@@ -65,7 +69,13 @@ ContentFiles loadContentFiles(const std::string& dir) {
 void installContent(Application& app, const ContentFiles& files) {
   registerComponentTypes(app.types());
   // Each start gets its own table: in English, with no listener of an earlier start.
-  app.setLocalization(std::make_shared<LocalizationTable>(*files.sheet));
+  auto table = std::make_shared<LocalizationTable>(*files.sheet);
+  // A key the sheet lacks shows as the key itself; the log says so, once for each key.
+  auto reported = std::make_shared<std::set<std::string>>();
+  table->missingKey.subscribe([&log = app.log(), reported](const std::string& key) {
+    if (reported->insert(key).second) log.warning("missing localization key '" + key + "'");
+  });
+  app.setLocalization(std::move(table));
   app.setScenes({
       {"Loading", [](Application& a) { buildLoadingScene(a); }},
       {"Main", [files](Application& a) { buildMainScene(a, files); }},

@@ -300,7 +300,7 @@ SessionResult SessionRunner::run(const SessionScript& script) {
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {
       if (!access.isKnownTarget(target)) {
-        out_ << script.file << ":" << line.line << ": unknown target '" << target << "'\n";
+        out_ << script.file << ":" << line.line << ": unknown target '" << oneLine(target) << "'\n";
         if (options_.recorder) {
           options_.recorder->message(session_->app().time(), line.line, "unknown target '" + target + "'", true);
         }
