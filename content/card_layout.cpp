@@ -4,6 +4,10 @@ namespace ll::content {
 
 namespace {
 
+// Every card prints its QR code 24 mm wide in the lower left corner, clear of the fields: at one
+// module a millimetre it reads at four camera pixels a module from about 15 cm with a 720p camera.
+constexpr AreaRect kCardQr{"QR", 4, 64, 24, 24};
+
 const ItemLayout kCoinCreation{60, 90,
                                {
                                    {"TransactionNumber", 4, 4, 30, 8},
@@ -11,23 +15,25 @@ const ItemLayout kCoinCreation{60, 90,
                                    {"Receiver1Name", 4, 34, 36, 12},
                                    {"Coins1", 42, 34, 14, 12},
                                    {"ControlNumber", 36, 78, 20, 8},
-                               }};
+                               },
+                               kCardQr};
 
 const ItemLayout kTransaction{60, 90,
                               {
                                   {"TransactionNumber", 4, 4, 30, 8},
-                                  {"SpenderName", 4, 14, 36, 10},
-                                  {"SpenderSignature", 42, 14, 14, 10},
-                                  {"Receiver1Name", 4, 27, 36, 9},
-                                  {"Coins1", 42, 27, 14, 9},
-                                  {"Receiver2Name", 4, 38, 36, 9},
-                                  {"Coins2", 42, 38, 14, 9},
-                                  {"UsingHistory", 4, 50, 52, 6},
-                                  {"UsingTransaction1", 4, 58, 16, 16},
-                                  {"UsingTransaction2", 22, 58, 16, 16},
-                                  {"UsingContract", 40, 58, 16, 16},
+                                  {"SpenderName", 4, 14, 36, 9},
+                                  {"SpenderSignature", 42, 14, 14, 9},
+                                  {"Receiver1Name", 4, 25, 36, 9},
+                                  {"Coins1", 42, 25, 14, 9},
+                                  {"Receiver2Name", 4, 36, 36, 9},
+                                  {"Coins2", 42, 36, 14, 9},
+                                  {"UsingHistory", 4, 49, 52, 5},
+                                  {"UsingTransaction1", 4, 55, 13, 13},
+                                  {"UsingTransaction2", 21, 55, 13, 13},
+                                  {"UsingContract", 38, 55, 13, 13},
                                   {"ControlNumber", 36, 78, 20, 8},
-                              }};
+                              },
+                              kCardQr};
 
 const ItemLayout kContract{60, 90,
                            {
@@ -39,7 +45,8 @@ const ItemLayout kContract{60, 90,
                                {"SpenderName", 4, 53, 26, 10},
                                {"Receiver1Name", 30, 53, 26, 10},
                                {"ContractControlNumber", 36, 78, 20, 8},
-                           }};
+                           },
+                           kCardQr};
 
 const ItemLayout kRegistryPage{210, 148,
                                {
@@ -58,7 +65,9 @@ const ItemLayout kRegistryPage{210, 148,
                                    {"ContractControlNum", 168, 110, 36, 32},
                                }};
 
-const ItemLayout kNone{0, 0, {}};
+// Boards carry their level's QR code in the lower right corner; the Level 3 item has none.
+const ItemLayout kBoard{260, 240, {}, {"QR", 194, 175, 53, 53}};
+const ItemLayout kRequirement{70, 70, {}};
 
 }  // namespace
 
@@ -67,8 +76,10 @@ const ItemLayout& layoutFor(const KitItem& item) {
     case ItemKind::TransactionCard: return item.name == "T-00" ? kCoinCreation : kTransaction;
     case ItemKind::ContractCard: return kContract;
     case ItemKind::RegistryPage: return kRegistryPage;
-    default: return kNone;
+    case ItemKind::LevelBoard: return kBoard;
+    case ItemKind::Requirement: return kRequirement;
   }
+  return kRequirement;  // not reached: every kind is listed above
 }
 
 Vec3 areaCentre(const ItemLayout& layout, const AreaRect& area) {

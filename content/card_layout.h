@@ -15,12 +15,16 @@ struct AreaRect {
 };
 
 struct ItemLayout {
-  float width, height;  // millimetres
+  float width, height;  // millimetres: the printed size
   std::vector<AreaRect> areas;
+  // Where the item's QR code is printed (a square, tag "QR"); zero width for items without one.
+  // It is no tappable area: a tap on it reaches nothing.
+  AreaRect qr{"QR", 0, 0, 0, 0};
 };
 
 // The layout of an item: T-00 has its own (it creates coins), the other transaction cards share
-// one, contracts one, registry pages one. Boards have none.
+// one, contracts one, registry pages one. Boards and the Level 3 item have a size and a QR square
+// (boards) but no areas.
 const ItemLayout& layoutFor(const KitItem& item);
 
 // The area's centre in the item's local space (metres, Y up, the item's centre at the origin).

@@ -98,8 +98,7 @@ const char* kindName(ItemKind kind) {
 // The printed size of an item, in millimetres.
 PrintedSize printedSize(const KitItem& item) {
   const content::ItemLayout& layout = content::layoutFor(item);
-  if (layout.width > 0 && layout.height > 0) return {layout.width, layout.height};
-  return item.kind == ItemKind::LevelBoard ? boardSize() : requirementItemSize();
+  return {layout.width, layout.height};
 }
 
 // A printed field with this tag on any item, for pictures laid over that field.
@@ -210,6 +209,14 @@ std::string itemsJson(const content::ContentFiles& files) {
     if (!item.qrText.empty()) {
       out += ",\"qr\":";
       appendJsonString(out, item.qrText);
+      const content::AreaRect& square = content::layoutFor(item).qr;
+      out += ",\"qrRect\":[";
+      number(out, square.x, 2);
+      out += ',';
+      number(out, square.y, 2);
+      out += ',';
+      number(out, square.width, 2);
+      out += ']';
       out += ",\"qrMatrix\":[";
       bool firstRow = true;
       for (const std::string& row : qrMatrix(item.qrText)) {

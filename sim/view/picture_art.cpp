@@ -110,7 +110,5 @@ const PictureArt* findPictureArt(const std::string& name) {
   return nullptr;
 }
 
-PrintedSize boardSize() { return {260, 240}; }
-PrintedSize requirementItemSize() { return {70, 70}; }
 
 }  // namespace ll::sim::view

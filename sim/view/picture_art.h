@@ -36,12 +36,9 @@ const std::vector<PictureArt>& pictureArt();
 // The entry for `name`, or nullptr.
 const PictureArt* findPictureArt(const std::string& name);
 
-// The drawn size of printed items that have no field layout (boards and the Level 3 item), in mm.
 struct PrintedSize {
-  float width, height;
+  float width, height;  // millimetres
 };
-PrintedSize boardSize();
-PrintedSize requirementItemSize();
 
 // Screen size the page lays screen pictures out on, in pixels.
 constexpr int kScreenWidth = 1280;

@@ -261,12 +261,9 @@
       ctx.textBaseline = 'top';
       ctx.fillText(item.name.replace('-', ' ').replace('-Req', ' item'), wmm * 0.06, hmm * 0.06);
     }
-    if (item.qrMatrix) {
-      // Where the card layout prints it: the lower left corner of a card, a board's lower right.
-      const isCard = item.kind === 'transaction' || item.kind === 'contract';
-      const size = isCard ? 12 : Math.min(wmm, hmm) * 0.22;
-      const x = isCard ? 4 : wmm - size - wmm * 0.05;
-      const y = isCard ? 76 : hmm - size - hmm * 0.05;
+    if (item.qrMatrix && item.qrRect) {
+      // Where the item's layout prints it: a card's lower left corner, a board's lower right.
+      const [x, y, size] = item.qrRect;
       drawQr(ctx, item.qrMatrix, x, y, size);
     }
     faces.set(name, canvas);
