@@ -1,0 +1,25 @@
+#pragma once
+// Reads QR codes in camera frames with ZXing: in the whole frame and, for each tracked item that
+// prints one, in the crop of its QR square that the item's homography rectifies (a tilted or
+// distant code that the whole frame misses).
+
+#include <opencv2/core.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ll::camera {
+
+struct QrCrop {
+  cv::Matx33d homography;  // reference pixels -> frame pixels
+  cv::Rect2f square;       // the QR square in reference pixels
+};
+
+class QrReader {
+ public:
+  // The first non-empty text found in `frame` (grey or BGR), trying the whole frame first, then
+  // each crop; none when nothing reads.
+  std::optional<std::string> read(const cv::Mat& frame, const std::vector<QrCrop>& crops = {});
+};
+
+}  // namespace ll::camera
