@@ -12,5 +12,9 @@ namespace ll::camera {
 // Writes DIR/<item>.png for every kit item and DIR/kit.pdf; creates DIR when missing. Returns the
 // exit status (0 written, 2 could not write: the reason, naming the path, goes to `out`).
 int printKit(const std::string& dir, const content::ContentFiles& files, std::ostream& out);
+// The same with the images at `pixelsPerMm` rather than at print resolution (the PDF is drawn
+// alike either way).
+int printKit(const std::string& dir, const content::ContentFiles& files, std::ostream& out,
+             double pixelsPerMm);
 
 }  // namespace ll::camera

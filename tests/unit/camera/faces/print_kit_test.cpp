@@ -1,0 +1,115 @@
+#include "camera/faces/print_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <opencv2/imgcodecs.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "content/card_layout.h"
+#include "content/default_content.h"
+#include "content/kit_items.h"
+
+namespace ll::camera {
+namespace {
+
+namespace fs = std::filesystem;
+
+const content::ContentFiles& defaultFiles() {
+  static const content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
+  return files;
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+int countMatches(const std::string& text, const std::regex& pattern) {
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+}
+
+// Each test writes into a folder of its own, removed afterwards.
+class PrintKit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::path(::testing::TempDir()) / ("ll_print_kit_" + std::string(info->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Low-resolution images keep the run short; the sheets are drawn alike at any resolution.
+  static constexpr double kTestPixelsPerMm = 1.5;
+
+  fs::path root_;
+  std::ostringstream out_;
+};
+
+TEST_F(PrintKit, WritesEveryFaceAndOneSheetPerPrintedGroup) {
+  const fs::path dir = root_ / "new" / "kit";
+  ASSERT_EQ(printKit(dir.string(), defaultFiles(), out_, kTestPixelsPerMm), 0) << out_.str();
+
+  for (const content::KitItem& item : content::kitItems()) {
+    const fs::path png = dir / (item.name + ".png");
+    const cv::Mat image = cv::imread(png.string());
+    ASSERT_FALSE(image.empty()) << png;
+    const content::ItemLayout& layout = content::layoutFor(item);
+    EXPECT_EQ(image.cols, std::lround(layout.width * kTestPixelsPerMm)) << item.name;
+    EXPECT_EQ(image.rows, std::lround(layout.height * kTestPixelsPerMm)) << item.name;
+    EXPECT_NE(out_.str().find(png.string()), std::string::npos) << out_.str();
+  }
+
+  const std::string pdf = readAll(dir / "kit.pdf");
+  ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  // The cards share a sheet; every page, board and the Level 3 item has one.
+  EXPECT_EQ(countMatches(pdf, std::regex("/Type\\s*/Page\\b")), 7);
+  // A4 in points, upright for the cards and the Level 3 item, on its side for pages and boards.
+  EXPECT_EQ(countMatches(pdf, std::regex("/MediaBox \\[ 0 0 595\\.27\\d* 841\\.88\\d* \\]")), 2);
+  EXPECT_EQ(countMatches(pdf, std::regex("/MediaBox \\[ 0 0 841\\.88\\d* 595\\.27\\d* \\]")), 5);
+  EXPECT_NE(out_.str().find((dir / "kit.pdf").string()), std::string::npos) << out_.str();
+}
+
+TEST_F(PrintKit, RefusesAFolderThatCannotBeMadeNamingIt) {
+  std::ofstream(root_ / "plain-file") << "not a folder";
+  const fs::path dir = root_ / "plain-file" / "kit";
+  EXPECT_EQ(printKit(dir.string(), defaultFiles(), out_, kTestPixelsPerMm), 2);
+  EXPECT_EQ(out_.str().rfind("ledgerlens: " + dir.string() + ": ", 0), 0u) << out_.str();
+  EXPECT_EQ(out_.str().find("wrote"), std::string::npos) << out_.str();
+}
+
+TEST_F(PrintKit, RefusesAPathThatIsARegularFile) {
+  const fs::path dir = root_ / "plain-file";
+  std::ofstream(dir) << "not a folder";
+  EXPECT_EQ(printKit(dir.string(), defaultFiles(), out_, kTestPixelsPerMm), 2);
+  EXPECT_EQ(out_.str().rfind("ledgerlens: " + dir.string() + ": ", 0), 0u) << out_.str();
+}
+
+// A file that cannot be written stops the run with its path, whichever file it is.
+class PrintKitUnwritable : public PrintKit, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PrintKitUnwritable, ReportsTheFileThatCannotBeWritten) {
+  const fs::path blocked = root_ / GetParam();
+  fs::create_directories(blocked);  // a folder where the file should go
+  EXPECT_EQ(printKit(root_.string(), defaultFiles(), out_, kTestPixelsPerMm), 2);
+  EXPECT_NE(out_.str().find("ledgerlens: " + blocked.string() + ": "), std::string::npos) << out_.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrintKitUnwritable, ::testing::Values("T-00.png", "Level-3.png", "kit.pdf"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '-' || c == '.') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace ll::camera
