@@ -66,6 +66,10 @@ class CameraTrackingKit : public TrackingKit {
   std::vector<SeenItem> items_;
   std::vector<cv::Size2f> printedSizes_;  // metres, in the order of items_
   std::unique_ptr<TrackingCamera> camera_;
+  // Per item: its QR square and last pose; the scene's targets and main camera, kept while the
+  // application's components stay the same.
+  struct State;
+  std::unique_ptr<State> state_;
   cv::Mat frame_;
   std::uint64_t framesRead_ = 0;
   bool started_ = false;

@@ -20,6 +20,11 @@ class QrReader {
   // The first non-empty text found in `frame` (grey or BGR), trying the whole frame first, then
   // each crop; none when nothing reads.
   std::optional<std::string> read(const cv::Mat& frame, const std::vector<QrCrop>& crops = {});
+  // The two halves of read(), for a caller that reads the whole frame less often than the crops.
+  std::optional<std::string> readFrame(const cv::Mat& frame);
+  std::optional<std::string> readCrops(const cv::Mat& frame, const std::vector<QrCrop>& crops);
+  // The crop's QR square with a margin round it, upright, as readCrops reads it (8-bit grey).
+  static cv::Mat rectify(const cv::Mat& frame, const QrCrop& crop);
 };
 
 }  // namespace ll::camera

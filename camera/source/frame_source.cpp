@@ -39,7 +39,8 @@ class CaptureSource : public FrameSource {
 std::unique_ptr<FrameSource> openCameraDevice(int index) {
   const std::string name = "camera " + std::to_string(index);
   cv::VideoCapture capture;
-  if (index < 0 || !capture.open(index)) throw std::runtime_error(name + ": cannot be opened");
+  // The system's video devices only: left to choose, OpenCV also probes USB stills cameras.
+  if (index < 0 || !capture.open(index, cv::CAP_V4L2)) throw std::runtime_error(name + ": cannot be opened");
   return std::make_unique<CaptureSource>(std::move(capture), name);
 }
 
@@ -47,9 +48,11 @@ std::unique_ptr<FrameSource> openVideoFile(const std::string& path) {
   const std::string name = "video " + path;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + ": no such video file");
+  // A path is read as a file, never as a pipeline or a device: FFmpeg reads it, or OpenCV's own
+  // motion-JPEG reader when FFmpeg cannot. Left to choose, OpenCV would also try a pipeline
+  // framework and USB stills cameras on a file neither reader takes.
   cv::VideoCapture capture;
-  // A path, never a pipeline or device string: OpenCV's own reader or FFmpeg reads the file.
-  if (!capture.open(path, cv::CAP_ANY) || !capture.isOpened()) {
+  if (!capture.open(path, cv::CAP_FFMPEG) && !capture.open(path, cv::CAP_OPENCV_MJPEG)) {
     throw std::runtime_error(path + ": cannot be read as a video");
   }
   return std::make_unique<CaptureSource>(std::move(capture), name);
