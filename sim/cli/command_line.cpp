@@ -1,12 +1,15 @@
 #include "sim/cli/command_line.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <istream>
 #include <memory>
 #include <ostream>
 
+#include "camera/faces/print_kit.h"
 #include "content/default_content.h"
 #include "engine/data/csv.h"
+#include "sim/camera/camera_command.h"
 #include "sim/runner/session_runner.h"
 #include "sim/view/frame_recorder.h"
 #include "sim/view/page_writer.h"
@@ -19,12 +22,14 @@ namespace ll::sim {
 
 namespace {
 
-constexpr const char* kUsage = R"(ledgerlens: the companion application of the coin ledger card game, on a simulated camera
+constexpr const char* kUsage = R"(ledgerlens: the companion application of the coin ledger card game
 
 usage:
   ledgerlens                       start on the default content and play the demo session
   ledgerlens run FILE.session ...  play these sessions, in order, each on a fresh start
   ledgerlens play                  read session commands from the keyboard
+  ledgerlens camera [OPTIONS]      run on a camera's or a video's frames, the content drawn over them
+  ledgerlens print-kit DIR         write every printed item to DIR as an image, and kit.pdf to print
   ledgerlens --help                this text
 
 options:
@@ -34,15 +39,30 @@ options:
   --view PAGE.html write a page that plays the sessions back as the phone's screen showed them
   --content DIR    run on another content folder (deck.csv, localization.csv, demo.session)
 
+camera options (and --fps, --quiet, --view, --content as above):
+  --device N       read camera N (the default: camera 0)
+  --video FILE     read the frames of a video file instead
+  --out FILE       write the frames with the content drawn over them (.avi: MJPG, .mp4: mp4v)
+  --intrinsics FILE  the camera's matrix and distortion (OpenCV YAML, XML or JSON)
+  --fov DEG        without an intrinsics file, the camera's vertical field of view (default 60)
+  --session FILE   play a session while the frames run: wait, frames, tap, toggle, key, expect,
+                   dump, and click X Y (a click on pixel X, Y of the camera image); the video is
+                   the camera, so show, move, hide and qr are refused
+  --no-window      draw into no window (there is one only with a display)
+  Without --session it runs until the video ends or the window is closed (Esc or q), then prints
+  the frames read, the items found and the QR texts read. A click in the window taps the field
+  under the pointer.
+
 exit status: 0 every expect held, 1 an expect failed, 2 a session could not be run
 )";
 
 struct Arguments {
-  std::string command;  // "", "run", "play", "help"
+  std::string command;  // "", "run", "play", "camera", "print-kit", "help"
   std::vector<std::string> files;
   RunOptions options;
   std::string contentDir;
   std::string viewPath;  // --view
+  std::size_t commandIndex = 0;  // where the command's word stands in the arguments
 };
 
 // Throws std::invalid_argument with the reason.
@@ -54,7 +74,10 @@ Arguments parseArguments(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(std::string(option) + " needs a value");
       return args[++i];
     };
-    if (arg == "--help" || arg == "-h") {
+    if (a.command == "camera") {
+      // The camera command reads its own options.
+      a.files.push_back(arg);
+    } else if (arg == "--help" || arg == "-h") {
       a.command = "help";
     } else if (arg == "--quiet") {
       a.options.quiet = true;
@@ -79,15 +102,17 @@ Arguments parseArguments(const std::vector<std::string>& args) {
       a.contentDir = value("--content");
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option '" + arg + "' (see ledgerlens --help)");
-    } else if (a.command.empty() && (arg == "run" || arg == "play")) {
+    } else if (a.command.empty() && (arg == "run" || arg == "play" || arg == "camera" || arg == "print-kit")) {
       a.command = arg;
-    } else if (a.command == "run") {
+      a.commandIndex = i;
+    } else if (a.command == "run" || (a.command == "print-kit" && a.files.empty())) {
       a.files.push_back(arg);
     } else {
       throw std::invalid_argument("unexpected argument '" + arg + "' (see ledgerlens --help)");
     }
   }
   if (a.command == "run" && a.files.empty()) throw std::invalid_argument("run needs at least one session file");
+  if (a.command == "print-kit" && a.files.empty()) throw std::invalid_argument("print-kit needs a folder to write to");
   return a;
 }
 
@@ -146,6 +171,16 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     out << kUsage;
     return 0;
   }
+  if (a.command == "camera") {
+    // Options given before the word belong to it as well.
+    std::vector<std::string> cameraArgs = args;
+    cameraArgs.erase(cameraArgs.begin() + static_cast<std::ptrdiff_t>(a.commandIndex));
+    if (std::find(cameraArgs.begin(), cameraArgs.end(), "--help") != cameraArgs.end()) {
+      out << kUsage;
+      return 0;
+    }
+    return runCameraCommand(cameraArgs, executablePath, out);
+  }
   const std::string contentDir = a.contentDir.empty() ? findDefaultContent(executablePath) : a.contentDir;
   content::ContentFiles files;
   try {
@@ -155,6 +190,7 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     out << e.what() << "\n";
     return 2;
   }
+  if (a.command == "print-kit") return camera::printKit(a.files.front(), files, out);
   try {
     std::unique_ptr<view::FrameRecorder> recorder;
     if (!a.viewPath.empty()) {

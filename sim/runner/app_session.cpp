@@ -6,11 +6,12 @@
 
 namespace ll::sim {
 
-AppSession::AppSession(const content::ContentFiles& files, int fixedFrameRate) {
+AppSession::AppSession(const content::ContentFiles& files, int fixedFrameRate, TrackingKit* outsideKit)
+    : outsideKit_(outsideKit) {
   content::resetStaticState();
   app_ = std::make_unique<Application>();
   app_->fixFrameRate(fixedFrameRate);
-  app_->setTrackingKit(&kit_);
+  app_->setTrackingKit(&trackingKit());
   content::installContent(*app_, files);
 }
 

@@ -48,6 +48,31 @@ std::string oneLine(std::string_view text) {
   return out;
 }
 
+// Why a command cannot be played where the session runs, if it cannot: on camera frames the
+// video decides what is seen, and only there is there an image to click on.
+std::optional<std::string> refusal(const Command& command, bool onCamera) {
+  return std::visit(
+      [&](const auto& cmd) -> std::optional<std::string> {
+        using T = std::decay_t<decltype(cmd)>;
+        const char* name = std::is_same_v<T, ShowCmd>   ? "show"
+                           : std::is_same_v<T, MoveCmd> ? "move"
+                           : std::is_same_v<T, HideCmd> ? "hide"
+                           : std::is_same_v<T, QrCmd>   ? "qr"
+                                                        : nullptr;
+        if (onCamera && name) {
+          return "'" + std::string(name) +
+                 "' cannot be played under ledgerlens camera: there the video is the camera, and it decides "
+                 "what is seen and which QR code is read";
+        }
+        if (!onCamera && std::is_same_v<T, ClickCmd>) {
+          return std::string("'click' needs a camera image: it is played under ledgerlens camera --session, "
+                             "not on the simulated camera (tap a field by name instead: tap TARGET:TAG)");
+        }
+        return std::nullopt;
+      },
+      command);
+}
+
 Pose poseFrom(const double* position, const std::optional<double>* rotation, bool hasRotation) {
   Pose pose;
   pose.position = {static_cast<float>(position[0]), static_cast<float>(position[1]), static_cast<float>(position[2])};
@@ -62,7 +87,8 @@ Pose poseFrom(const double* position, const std::optional<double>* rotation, boo
 
 SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out) {
-  session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate);
+  session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate,
+                                          options_.camera ? &options_.camera->kit() : nullptr);
   if (!options_.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options_.tracePath, options_.appendTrace);
   session_->app().log().setSink([this](const LogLine& line) {
     if (options_.recorder) options_.recorder->log(line);
@@ -74,12 +100,29 @@ SessionRunner::~SessionRunner() = default;
 
 void SessionRunner::startUp() {
   std::function<void()> record;
-  if (options_.recorder) {
-    options_.recorder->beginSession("session");
-    record = [this] { options_.recorder->frame(session_->app(), session_->kit()); };
+  if (options_.recorder) options_.recorder->beginSession("session");
+  if (options_.recorder || options_.camera) {
+    record = [this] {
+      if (options_.recorder) recordFrame();
+      if (options_.camera) options_.camera->frameRan(session_->app());
+    };
   }
   session_->startUp(3000, record);
   if (trace_) trace_->frame(session_->app());
+}
+
+void SessionRunner::recordFrame() {
+  if (session_->simulated()) {
+    options_.recorder->frame(session_->app(), session_->kit());
+  } else {
+    options_.recorder->frame(session_->app());
+  }
+}
+
+void SessionRunner::afterFrame() {
+  if (trace_) trace_->frame(session_->app());
+  if (options_.recorder) recordFrame();
+  if (options_.camera) options_.camera->frameRan(session_->app());
 }
 
 void SessionRunner::fail(const std::string& file, int line, const std::string& message) {
@@ -97,8 +140,7 @@ void SessionRunner::runFrames(long count) {
   Application& app = session_->app();
   for (long i = 0; i < count && !app.quitRequested(); ++i) {
     app.runFrame();
-    if (trace_) trace_->frame(app);
-    if (options_.recorder) options_.recorder->frame(app, session_->kit());
+    afterFrame();
   }
 }
 
@@ -120,6 +162,26 @@ bool SessionRunner::runLine(const SessionLine& line, const std::string& file) {
   }
   if (session_->app().quitRequested()) result_.quit = true;
   return !result_.stopped && !result_.quit;
+}
+
+void SessionRunner::queueClick(const SessionLine& line, const std::string& file, const ClickCmd& click) {
+  const SessionCamera::Pick pick = options_.camera->pick(session_->app(), click.x, click.y);
+  if (!pick.node) {
+    note(file, line.line, line.source + " hit nothing: " + pick.reason);
+    return;
+  }
+  note(file, line.line, line.source + " taps " + pick.name);
+  if (options_.recorder) options_.recorder->commandTarget(*pick.node);
+  InputAction action;
+  action.kind = pick.toggleTo ? InputAction::Kind::Toggle : InputAction::Kind::Tap;
+  action.value = pick.toggleTo.value_or(false);
+  action.node = *pick.node;
+  const int lineNumber = line.line;
+  const std::string what = line.source + " (" + pick.name + ")";
+  action.ignored = [this, file, lineNumber, what](const std::string& why) {
+    note(file, lineNumber, what + " did nothing: " + why);
+  };
+  session_->app().queueInput(std::move(action));
 }
 
 void SessionRunner::queueControl(const SessionLine& line, const std::string& file, const Selector& selector,
@@ -151,6 +213,7 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
     if (!held) fail(file, line.line, message);
   };
   const Log& log = app.log();
+  if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) throw ResolveError(*why);
 
   std::visit(
       [&](const auto& cmd) {
@@ -163,6 +226,8 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
           runFrames(static_cast<long>(frames));
         } else if constexpr (std::is_same_v<T, FramesCmd>) {
           runFrames(cmd.count);
+        } else if constexpr (std::is_same_v<T, ClickCmd>) {
+          queueClick(line, file, cmd);
         } else if constexpr (std::is_same_v<T, ShowCmd>) {
           requireTarget(cmd.target);
           std::optional<Pose> pose;
@@ -296,6 +361,12 @@ SessionResult SessionRunner::run(const SessionScript& script) {
   if (options_.recorder) options_.recorder->nameSession(script.file);
   MemberAccess access(session_->app());
   for (const SessionLine& line : script.lines) {
+    if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) {
+      out_ << script.file << ":" << line.line << ": " << *why << "\n";
+      if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, *why, true);
+      result_.stopped = true;
+      return result_;
+    }
     std::vector<std::string> targets;
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/default_content.h"
@@ -20,12 +21,35 @@ namespace view {
 class FrameRecorder;
 }
 
+// What a session plays on when the camera is not the simulated kit (`ledgerlens camera`): frames
+// come from a real camera or a video, so the session cannot place items (show, move, hide, qr) but
+// can click on the camera image.
+class SessionCamera {
+ public:
+  virtual ~SessionCamera() = default;
+  // The kit the application tracks through; it lives as long as this camera.
+  virtual TrackingKit& kit() = 0;
+  // After every frame the application ran.
+  virtual void frameRan(Application& app) = 0;
+  // What lies under pixel (x, y) of the camera image shown last: the node whose button a tap
+  // presses (or whose toggle it turns), named for the transcript ("T-03:Coins1"); none, with the
+  // reason, when nothing is there.
+  struct Pick {
+    SceneObject* node = nullptr;
+    std::optional<bool> toggleTo;  // a toggle: the value the click gives it
+    std::string name;
+    std::string reason;
+  };
+  virtual Pick pick(Application& app, double x, double y) = 0;
+};
+
 struct RunOptions {
   int fixedFrameRate = 0;  // --fps; 0 follows the content
   bool quiet = false;      // print failures only
   std::string tracePath;   // --trace
   bool appendTrace = false;  // later sessions of one run add to the same trace
   view::FrameRecorder* recorder = nullptr;  // --view: records the frames of every session for the page
+  SessionCamera* camera = nullptr;          // none: the simulated kit is the camera
 };
 
 struct SessionResult {
@@ -47,6 +71,8 @@ class SessionRunner {
   bool runLine(const SessionLine& line, const std::string& file);
   // Runs a whole session on this start: every line, then one more frame.
   SessionResult run(const SessionScript& script);
+  // Runs frames as `frames N` does (fewer once the application quits).
+  void runFrames(long count);
   // The frame after the last line, so that input given on it is delivered.
   void finish();
 
@@ -57,7 +83,9 @@ class SessionRunner {
 
  private:
   void execute(const SessionLine& line, const std::string& file);
-  void runFrames(long count);
+  void afterFrame();
+  void recordFrame();
+  void queueClick(const SessionLine& line, const std::string& file, const ClickCmd& click);
   void fail(const std::string& file, int line, const std::string& message);
   void note(const std::string& file, int line, const std::string& message);
   void queueControl(const SessionLine& line, const std::string& file, const Selector& selector, bool toggle,

@@ -18,6 +18,9 @@ bool isIdentifierStart(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Larger than any camera image: a coordinate past it is a typing slip, not a pixel.
+constexpr int kMaxPixel = 100000;
+
 // The end of the identifier starting at `from`, or `from` itself when there is none.
 size_t identifierEnd(std::string_view s, size_t from) {
   if (from >= s.size() || !isIdentifierStart(s[from])) return from;
@@ -272,6 +275,7 @@ class LineParser {
       if (words_[1].text != "escape") fail("unknown key '" + words_[1].text + "' (known: escape)");
       return KeyCmd{words_[1].text};
     }
+    if (name == "click") return clickCmd();
     if (name == "expect") return expectCmd();
     if (name == "dump") {
       endsAfter(2);
@@ -320,6 +324,18 @@ class LineParser {
     for (size_t i = 0; i < 3; ++i) move.position[i] = numbers[i];
     for (size_t i = 0; i < 3 && numbers.size() == 6; ++i) move.rotation[i] = numbers[3 + i];
     return move;
+  }
+
+  Command clickCmd() const {
+    takes(3, 3, "'click' takes X Y (pixels of the camera image)");
+    const double x = number(1), y = number(2);
+    for (size_t k : {size_t{1}, size_t{2}}) {
+      const double v = k == 1 ? x : y;
+      if (v < 0 || v > kMaxPixel) {
+        fail("'click' needs pixel coordinates from 0 to " + std::to_string(kMaxPixel) + ", got '" + written(k) + "'");
+      }
+    }
+    return ClickCmd{x, y};
   }
 
   Command toggleCmd() const {

@@ -77,6 +77,9 @@ struct QrCmd { std::string text; };  // may be empty: the frame then carries no 
 struct TapCmd { Selector selector; };
 struct ToggleCmd { Selector selector; bool on; };
 struct KeyCmd { std::string key; };  // "escape"
+// A click on pixel (x, y) of the camera image (x right, y down from its top-left corner): only
+// when the session runs on camera frames.
+struct ClickCmd { double x, y; };
 
 struct ExpectLogCmd { std::string text; bool absent; };              // log / nolog
 struct ExpectMemberCmd { MemberPath member; bool negated; ExpectedValue value; };
@@ -88,7 +91,7 @@ struct DumpCmd { std::optional<std::string> type; };
 
 using Command = std::variant<WaitCmd, FramesCmd, ShowCmd, MoveCmd, HideCmd, QrCmd, TapCmd, ToggleCmd,
                              KeyCmd, ExpectLogCmd, ExpectMemberCmd, ExpectPlayedCmd, ExpectShownCmd,
-                             ExpectActiveCmd, ExpectLanguageCmd, DumpCmd>;
+                             ExpectActiveCmd, ExpectLanguageCmd, DumpCmd, ClickCmd>;
 
 struct SessionLine {
   int line = 0;          // 1-based line number in the file

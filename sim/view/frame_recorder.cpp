@@ -452,6 +452,24 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
 }
 
 void FrameRecorder::frame(const Application& app, const SimTrackingKit& kit) {
+  recordFrame(app, [&kit](const TrackedTarget& target) -> std::string {
+    const std::string& name = target.targetName;
+    if (!kit.isSeen(name)) return "0";
+    const std::optional<Pose> pose = kit.poseOf(name);
+    return pose ? poseJson(pose->position, pose->rotation)
+                : poseJson(target.object().position(), target.object().rotation());
+  });
+}
+
+void FrameRecorder::frame(const Application& app) {
+  recordFrame(app, [](const TrackedTarget& target) -> std::string {
+    if (!target.isTracked()) return "0";
+    return poseJson(target.object().position(), target.object().rotation());
+  });
+}
+
+void FrameRecorder::recordFrame(const Application& app,
+                                const std::function<std::string(const TrackedTarget&)>& seenPose) {
   Session& session = current();
   std::unordered_map<const SceneObject*, bool> memo;
   for (const SceneObject* root : app.roots()) subtreeDraws(*root, memo);
@@ -483,12 +501,7 @@ void FrameRecorder::frame(const Application& app, const SimTrackingKit& kit) {
   std::string seen;
   for (const TrackedTarget* target : app.findComponents<TrackedTarget>()) {
     const std::string& name = target->targetName;
-    std::string value = "0";
-    if (kit.isSeen(name)) {
-      const std::optional<Pose> pose = kit.poseOf(name);
-      value = pose ? poseJson(pose->position, pose->rotation)
-                   : poseJson(target->object().position(), target->object().rotation());
-    }
+    const std::string value = seenPose(*target);
     std::string& known = session.seen[name];
     if (known.empty()) known = "0";
     if (known == value) continue;

@@ -7,6 +7,7 @@
 // replaying these changes and composing local poses into world poses, as the engine does.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 namespace ll {
 class Application;
 class SceneObject;
+class TrackedTarget;
 }  // namespace ll
 
 namespace ll::sim {
@@ -35,8 +37,10 @@ class FrameRecorder {
   // A fresh start of the application: the frames and lines that follow belong to a new session.
   void beginSession(const std::string& name);
   void nameSession(const std::string& name);
-  // After each frame the application ran.
+  // After each frame the application ran: the items seen are those the simulated kit shows.
   void frame(const Application& app, const SimTrackingKit& kit);
+  // The same on any other kit: the items seen are the targets it tracks, where their objects stand.
+  void frame(const Application& app);
 
   // The transcript beside the picture, each line at its application time.
   void command(double time, int line, const std::string& source);
@@ -74,6 +78,8 @@ class FrameRecorder {
   };
 
   Session& current();
+  // `seenPose` gives the JSON pose of an item the camera sees, or "0" when it sees none.
+  void recordFrame(const Application& app, const std::function<std::string(const TrackedTarget&)>& seenPose);
   void recordNode(Session& session, const SceneObject& node, int parentId, std::string& changes,
                   std::string& names, std::vector<int>& order);
   bool draws(const SceneObject& node) const;

@@ -48,6 +48,8 @@ TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndTheReason) {
       {{"run"}, "run needs at least one session file"},
       {{"--quiet", "run"}, "run needs at least one session file"},
       {{"play", "demo.session"}, "unexpected argument 'demo.session'"},
+      {{"print-kit"}, "print-kit needs a folder to write to"},
+      {{"print-kit", "kit", "more"}, "unexpected argument 'more'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -118,16 +120,29 @@ TEST(CommandLine, PlayReadsCommandsFromTheInputAndGoesOnAfterALineThatCannotRun)
                      "expect CardsTracker.IsCardActive true\n"
                      "jump T-01\n"
                      "show T-99\n"
-                     "expect CardsTracker.IsCardActive false\n");
+                     "expect CardsTracker.IsCardActive false\n"
+                     "click 10 10\n");
   EXPECT_EQ(play.status, 1) << play.out;
   EXPECT_FALSE(has(play.out, "stdin:5:")) << play.out;
   EXPECT_TRUE(has(play.out, "stdin:6: unknown command 'jump'")) << play.out;
   EXPECT_TRUE(has(play.out, "stdin:7: unknown target 'T-99'")) << play.out;
   EXPECT_TRUE(has(play.out, "stdin:8: expected CardsTracker.IsCardActive false, got true")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:9: 'click' needs a camera image")) << play.out;
 
   Outcome passing = run({"--content", LL_CONTENT_DIR, "--quiet", "play"},
                         "show T-01 0 0 0.3\nframes 1\nexpect CardsTracker.IsCardActive true\n");
   EXPECT_EQ(passing.status, 0) << passing.out;
+}
+
+TEST(CommandLine, PrintKitWritesEveryItemAndTheSheetIntoTheFolder) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ll_print_kit_" + std::to_string(std::random_device{}()));
+  Outcome printed = run({"print-kit", (dir / "kit").string()});
+  EXPECT_EQ(printed.status, 0) << printed.out;
+  for (const char* file : {"T-00.png", "T-03.png", "C-02.png", "Page-1.png", "Level-3.png", "Level-3-Req.png", "kit.pdf"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "kit" / file)) << file << "\n" << printed.out;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

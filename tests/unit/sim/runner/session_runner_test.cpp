@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/runner/member_access.h"
+
 namespace ll::sim {
 namespace {
 
@@ -239,6 +241,83 @@ TEST(SessionRunner, RunsEachFileOnAFreshStartAndReturnsTheWorstStatus) {
   runSessionFiles({missing, startsFresh}, content, options, out);
   EXPECT_TRUE(has(out.str(), missing + ":0: cannot be read\n")) << out.str();
   EXPECT_TRUE(has(out.str(), startsFresh + ": 4 passed, 0 failed\n")) << out.str();
+}
+
+TEST(SessionRunner, RefusesAClickOnTheSimulatedCameraBeforePlayingAnything) {
+  Outcome run = runSession(
+      "show T-01\n"
+      "frames 1\n"
+      "click 10 10\n");
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_TRUE(reports(run, 3, "'click' needs a camera image")) << run.out;
+  EXPECT_FALSE(mentionsLine(run, 1)) << run.out;
+  EXPECT_TRUE(has(run.out, "(stopped)")) << run.out;
+}
+
+// A camera from outside: the simulated kit stands in for its frames, and a click anywhere right of
+// x = 100 lands on T-03's Coins1 field.
+class StandInCamera : public SessionCamera {
+ public:
+  SimTrackingKit frames;
+  std::uint64_t framesRan = 0;
+  TrackingKit& kit() override { return frames; }
+  void frameRan(Application&) override { ++framesRan; }
+  Pick pick(Application& app, double x, double) override {
+    Pick pick;
+    if (x < 100) {
+      pick.reason = "nothing there";
+      return pick;
+    }
+    Selector coins;
+    coins.what = Selector::InTarget{"T-03", "Coins1"};
+    coins.text = "T-03:Coins1";
+    pick.node = &MemberAccess(app).node(coins, MemberAccess::Control::Button);
+    pick.name = coins.text;
+    return pick;
+  }
+};
+
+TEST(SessionRunner, OnAnOutsideCameraAClickTapsThePickedFieldAndEveryFrameIsHandedOn) {
+  StandInCamera camera;
+  RunOptions options;
+  options.camera = &camera;
+  std::ostringstream out;
+  SessionRunner runner(defaultContent(), options, out);
+  runner.startUp();
+  EXPECT_EQ(runner.session().app().trackingKit(), &camera.frames);
+  camera.frames.show("T-03", Pose{{0, 0, 0.3f}, {}});
+  const SessionResult result = runner.run(parseSession("camera.session",
+                                                       "wait 0.5\n"
+                                                       "click 200 150\n"
+                                                       "wait 2\n"
+                                                       "expect CardInfoDialog.isOpened true\n"
+                                                       "expect CardInfoDialog.currentClickedObj Coins1\n"
+                                                       "click 20 150\n"
+                                                       "frames 1\n"));
+  EXPECT_EQ(result.exitStatus(), 0) << out.str();
+  EXPECT_EQ(result.checks, 2) << out.str();
+  EXPECT_TRUE(has(out.str(), "camera.session:2: note: click 200 150 taps T-03:Coins1")) << out.str();
+  EXPECT_TRUE(has(out.str(), "camera.session:6: note: click 20 150 hit nothing: nothing there")) << out.str();
+  EXPECT_EQ(camera.framesRan, runner.session().app().frameCount());
+}
+
+TEST(SessionRunner, OnAnOutsideCameraRefusesToPlaceItemsNamingTheLine) {
+  for (const char* line : {"show T-03 0 0 0.3", "move T-03 0 0 0.3", "hide T-03", "qr T-03"}) {
+    SCOPED_TRACE(line);
+    StandInCamera camera;
+    RunOptions options;
+    options.camera = &camera;
+    options.quiet = true;
+    std::ostringstream out;
+    SessionRunner runner(defaultContent(), options, out);
+    runner.startUp();
+    const std::uint64_t before = runner.session().app().frameCount();
+    const SessionResult result = runner.run(parseSession("camera.session", std::string("frames 3\n") + line + "\n"));
+    EXPECT_EQ(result.exitStatus(), 2);
+    const std::string word = std::string(line).substr(0, std::string(line).find(' '));
+    EXPECT_TRUE(has(out.str(), "camera.session:2: '" + word + "' cannot be played under ledgerlens camera")) << out.str();
+    EXPECT_EQ(runner.session().app().frameCount(), before) << "nothing plays before the refusal";
+  }
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ std::string describe(const Command& command) {
           },
           [](const ExpectLanguageCmd& c) { return "language is " + c.language; },
           [](const DumpCmd& c) { return c.type ? "dump " + *c.type : std::string("dump all"); },
+          [](const ClickCmd& c) { return "click on pixel " + num(c.x) + "," + num(c.y); },
       },
       command);
 }
@@ -151,6 +152,8 @@ TEST(SessionParser, ParsesEveryCommandIntoItsFields) {
       {"expect language German", "language is German"},
       {"dump", "dump all"},
       {"dump SmoothAR", "dump SmoothAR"},
+      {"click 404 171", "click on pixel 404,171"},
+      {"click 0 12.5", "click on pixel 0,12.5"},
   };
   for (const Case& c : cases) {
     std::optional<SessionLine> parsed = parseSessionLine("t.session", 1, c.line);
@@ -206,6 +209,12 @@ TEST(SessionParser, RefusesAnInvalidLineNamingItsLineAndWhatIsWrong) {
       {"expect log", "'expect log' takes TEXT"},
       {"expect played Door.anim", "'expect played' takes MEMBER STATE"},
       {"dump 1x", "'dump' takes an optional type name, got '1x'"},
+      {"click 404", "'click' takes X Y (pixels of the camera image)"},
+      {"click 1 2 3", "unexpected '3' after 'click 1 2'"},
+      {"click x 5", "bad number 'x'"},
+      {"click 5 nan", "bad number 'nan'"},
+      {"click -1 5", "'click' needs pixel coordinates from 0 to 100000, got '-1'"},
+      {"click 5 1e6", "'click' needs pixel coordinates from 0 to 100000, got '1e6'"},
   };
   for (const Case& c : cases) {
     // The bad line comes after a command, a blank and a comment: all three count as lines.

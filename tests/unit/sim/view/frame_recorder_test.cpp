@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/kit/sim_tracking_kit.h"
 #include "sim/runner/session_runner.h"
 #include "sim/view/page_writer.h"
 
@@ -50,6 +51,42 @@ TEST(FrameRecorder, FramesOfAStillSceneCarryNothingButTheirTime) {
     for (std::size_t at = frame.find("\"p\":"); at != std::string::npos; at = frame.find("\"p\":", at + 1)) ++poses;
   }
   EXPECT_LT(poses, frames.size() * 3) << "positions are sent again every frame";
+}
+
+// Another kit than the simulated one (the camera's): the simulated kit stands in for it, placed
+// from outside the session.
+class StandInCamera : public SessionCamera {
+ public:
+  SimTrackingKit frames;
+  TrackingKit& kit() override { return frames; }
+  void frameRan(Application&) override {}
+  Pick pick(Application&, double, double) override { return {}; }
+};
+
+TEST(FrameRecorder, OnAnotherKitTheItemsSeenAreTheTrackedTargetsWhereTheyStand) {
+  FrameRecorder recorder(defaultContent());
+  StandInCamera camera;
+  RunOptions options;
+  options.quiet = true;
+  options.recorder = &recorder;
+  options.camera = &camera;
+  std::ostringstream out;
+  SessionRunner runner(defaultContent(), options, out);
+  runner.startUp();
+  camera.frames.show("T-03", sim::Pose{{0.01f, -0.02f, 0.3f}, {}});
+  runner.run(parseSession("test.session", "frames 2\n"));
+  const std::size_t seenFrames = recorder.frameCount();
+  camera.frames.hide("T-03");
+  runner.run(parseSession("test.session", "frames 2\n"));
+  const std::vector<std::string> frames = lines(recorder.json());
+  std::size_t shown = 0, hidden = 0;
+  for (const std::string& frame : frames) {
+    if (frame.find("\"k\":{\"T-03\":[0.01,-0.02,0.3,0,0,0,1]}") != std::string::npos) ++shown;
+    if (frame.find("\"k\":{\"T-03\":0}") != std::string::npos) ++hidden;
+  }
+  EXPECT_EQ(shown, 1u) << recorder.json();
+  EXPECT_EQ(hidden, 1u) << recorder.json();
+  EXPECT_GT(recorder.frameCount(), seenFrames);
 }
 
 TEST(FrameRecorder, OutsideTextCannotEndThePageScriptsOrBreakItsLines) {

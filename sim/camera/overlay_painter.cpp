@@ -1,0 +1,569 @@
+#include "sim/camera/overlay_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "content/kit_items.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/toggle.h"
+#include "sim/camera/frame_canvas.h"
+#include "sim/camera/node_box.h"
+#include "sim/view/picture_art.h"
+
+namespace ll::sim {
+
+namespace {
+
+constexpr double kNear = 0.01;  // metres in front of the camera below which nothing is drawn
+
+// Where things land on the frame: the world through the pinhole at the main camera's pose, the
+// screen (1280 x 720, y down) scaled to fit the frame and centred on it.
+class Viewpoint {
+ public:
+  Viewpoint(const Application& app, const camera::Intrinsics& intrinsics, cv::Size frame)
+      : k_(intrinsics.matrix) {
+    if (const Camera* main = findMainCamera(app)) {
+      position_ = main->object().position();
+      inverse_ = inverse(main->object().rotation());
+    }
+    screenScale_ = std::min(frame.width / double(view::kScreenWidth), frame.height / double(view::kScreenHeight));
+    screenX_ = (frame.width - view::kScreenWidth * screenScale_) / 2;
+    screenY_ = (frame.height - view::kScreenHeight * screenScale_) / 2;
+  }
+
+  double depth(Vec3 world) const { return (inverse_ * (world - position_)).z; }
+  // The engine's Y is up, the image's y down.
+  std::optional<cv::Point2d> world(Vec3 p) const {
+    const Vec3 c = inverse_ * (p - position_);
+    if (c.z <= kNear) return std::nullopt;
+    return cv::Point2d(k_(0, 0) * c.x / c.z + k_(0, 1) * -c.y / c.z + k_(0, 2), k_(1, 2) - k_(1, 1) * c.y / c.z);
+  }
+  cv::Point2d screen(double x, double y) const { return {screenX_ + x * screenScale_, screenY_ + y * screenScale_}; }
+  double screenScale() const { return screenScale_; }
+  double focal() const { return k_(1, 1); }
+
+ private:
+  cv::Matx33d k_;
+  Vec3 position_;
+  Quat inverse_;
+  double screenScale_ = 1, screenX_ = 0, screenY_ = 0;
+};
+
+PlaneRect rectOf(const NodeBox& box) {
+  return {-box.pivotX * box.width, box.pivotY * box.height, box.width, box.height};
+}
+
+const SceneObject& rootOf(const SceneObject& node) {
+  const SceneObject* root = &node;
+  while (root->parent()) root = root->parent();
+  return *root;
+}
+
+bool atOrigin(const SceneObject& node) {
+  const Vec3 p = node.localPosition();
+  return std::fabs(p.x) < 1e-6f && std::fabs(p.y) < 1e-6f;
+}
+
+const std::string* pictureOf(const SceneObject& node, Color* tint = nullptr) {
+  if (const Image* image = node.getComponent<Image>()) {
+    if (tint) *tint = image->color;
+    return &image->picture;
+  }
+  if (const Sprite* sprite = node.getComponent<Sprite>()) {
+    if (tint) *tint = sprite->color;
+    return &sprite->picture;
+  }
+  return nullptr;
+}
+
+bool isLabelledButton(const SceneObject& node) {
+  return node.getComponent<TextLabel>() && node.getComponent<Button>() && !pictureOf(node);
+}
+
+class OverlayDrawing {
+ public:
+  OverlayDrawing(const Application& app, const camera::Intrinsics& intrinsics, cairo_t* cr, cv::Size size,
+                 std::vector<DrawnControl>* controls)
+      : app_(app), view_(app, intrinsics, size), cr_(cr), controls_(controls) {}
+
+  void items(const std::vector<camera::SeenItem>& items) {
+    for (const camera::SeenItem& item : items) {
+      if (!item.tracked) continue;
+      cairo_new_path(cr_);
+      cairo_move_to(cr_, item.corners[0].x, item.corners[0].y);
+      for (int i = 1; i < 4; ++i) cairo_line_to(cr_, item.corners[i].x, item.corners[i].y);
+      cairo_close_path(cr_);
+      cairo_set_source_rgba(cr_, 1, 1, 1, 0.45);
+      cairo_set_line_width(cr_, 1.5);
+      cairo_stroke(cr_);
+    }
+  }
+
+  void scene() {
+    // The world far to near, then the screen's own UI over it.
+    std::vector<std::pair<double, SceneObject*>> world;
+    std::vector<SceneObject*> screen;
+    for (SceneObject* root : app_.roots()) {
+      if (!root->activeInHierarchy()) continue;
+      if (root->isUiRect()) {
+        screen.push_back(root);
+      } else {
+        world.emplace_back(meanDepth(*root), root);
+      }
+    }
+    std::stable_sort(world.begin(), world.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, root] : world) visit(*root);
+    for (SceneObject* root : screen) {
+      placeInScreenPanel(*root);
+      visit(*root);
+    }
+  }
+
+ private:
+  double meanDepth(const SceneObject& root) const {
+    double sum = 0;
+    int count = 0;
+    auto walk = [&](auto& self, const SceneObject& node) -> void {
+      if (!node.activeInHierarchy()) return;
+      if (pictureOf(node) || node.getComponent<TextLabel>()) {
+        sum += view_.depth(node.position());
+        ++count;
+      }
+      for (const SceneObject* child : node.children()) self(self, *child);
+    };
+    walk(walk, root);
+    return count ? sum / count : 0;
+  }
+
+  // The node's plane on the frame: its world pose through the pinhole, or its screen pose from the
+  // anchor its artwork (or an ancestor's) gives.
+  PlaneMap planeOf(const SceneObject& node) const {
+    const Vec3 position = node.position() + shiftOf(node);
+    const Quat rotation = node.rotation();
+    const Vec3 scale = node.lossyScale();
+    if (!isOnScreen(node)) {
+      return [this, position, rotation, scale](double x, double y) {
+        return view_.world(position + rotation * Vec3{float(x * scale.x), float(y * scale.y), 0});
+      };
+    }
+    cv::Point2d anchor(view::kScreenWidth / 2.0, view::kScreenHeight / 2.0);
+    for (const SceneObject* up = &node; up; up = up->parent()) {
+      const std::string* picture = pictureOf(*up);
+      const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+      if (art && art->onScreen) {
+        anchor = {art->anchorX * view::kScreenWidth + art->offsetX, art->anchorY * view::kScreenHeight + art->offsetY};
+        break;
+      }
+    }
+    return [this, anchor, position, rotation, scale](double x, double y) -> std::optional<cv::Point2d> {
+      const Vec3 p = position + rotation * Vec3{float(x * scale.x), float(y * scale.y), 0};
+      return view_.screen(anchor.x + p.x, anchor.y - p.y);
+    };
+  }
+
+  Vec3 shiftOf(const SceneObject& node) const {
+    auto found = shifts_.find(&node);
+    return found == shifts_.end() ? Vec3{} : found->second;
+  }
+
+  void visit(SceneObject& node) {
+    if (!node.activeInHierarchy()) return;
+    draw(node);
+    const Vec3 shift = shiftOf(node);
+    for (SceneObject* child : node.children()) {
+      if (shift != Vec3{}) shifts_[child] = shift;
+    }
+    if (!isOnScreen(node)) layOutSiblings(node);
+    for (SceneObject* child : node.children()) visit(*child);
+  }
+
+  // Moves a child drawn elsewhere than the scene puts it, with everything under it.
+  void placeChild(const SceneObject& parent, const SceneObject& child, Vec3 local) {
+    shifts_[&child] = shiftOf(parent) + (parent.transformPoint(local) - child.position());
+  }
+
+  // The scene gives a board's content no places of its own: as on the session page, characters
+  // standing on one spot stand side by side (in a row across a board's lower half), and a QR
+  // picture at a board's centre lies in its lower corner, clear of the messages.
+  void layOutSiblings(const SceneObject& parent) {
+    const view::PictureArt* boardArt = nullptr;
+    std::optional<NodeBox> board;
+    std::vector<std::pair<const SceneObject*, NodeBox>> characters;
+    for (const SceneObject* child : parent.children()) {
+      if (!child->activeInHierarchy()) continue;
+      const std::string* picture = pictureOf(*child);
+      const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+      if (!art) continue;
+      std::optional<NodeBox> box = pictureBox(*child, *picture);
+      if (!box) continue;
+      box->width *= child->localScale().x;
+      box->height *= child->localScale().y;
+      if (art->style == "board" && atOrigin(*child) && !board) {
+        board = box;
+        boardArt = art;
+      } else if (art->style == "character") {
+        characters.emplace_back(child, *box);
+      }
+    }
+    if (board) {
+      for (const SceneObject* child : parent.children()) {
+        const std::string* picture = pictureOf(*child);
+        const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+        if (art && art->style == "qr" && atOrigin(*child)) {
+          placeChild(parent, *child, {board->width * 0.36f, -board->height * 0.36f, child->localPosition().z});
+        }
+      }
+    }
+    std::map<std::pair<long, long>, std::vector<std::pair<const SceneObject*, NodeBox>>> spots;
+    for (const auto& character : characters) {
+      const Vec3 p = character.first->localPosition();
+      spots[{std::lround(p.x * 1e4), std::lround(p.y * 1e4)}].push_back(character);
+    }
+    for (const auto& [spot, group] : spots) {
+      if (group.size() < 2) continue;
+      const float step = group.front().second.width * (boardArt ? 1.6f : 1.25f);
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        const SceneObject& character = *group[i].first;
+        Vec3 local = character.localPosition();
+        local.x += (static_cast<float>(i) - (group.size() - 1) / 2.0f) * step;
+        if (board && atOrigin(character)) local.y = -board->height * 0.25f;
+        placeChild(parent, character, local);
+      }
+    }
+  }
+
+  void draw(SceneObject& node) {
+    const PlaneMap plane = planeOf(node);
+    if (const LineRenderer* line = node.getComponent<LineRenderer>()) drawLine(node, *line);
+    Color tint;
+    const std::string* picture = pictureOf(node, &tint);
+    std::optional<NodeBox> box;
+    if (picture) {
+      box = pictureBox(node, *picture);
+      if (box) {
+        boxes_[&node] = *box;
+        layOutChildren(node, *box);
+        drawPicture(node, *picture, tint, plane, *box);
+      }
+    }
+    const TextLabel* text = node.getComponent<TextLabel>();
+    const Toggle* toggle = node.getComponent<Toggle>();
+    if (picture || (!text && !toggle)) return;
+
+    // A text or toggle without a picture: in the place its parent's picture gives it, else in
+    // its parent's box at its own pose, else in a box of its own.
+    PlaneMap where = plane;
+    std::optional<PlaneRect> rect;
+    if (auto place = screenPlaces_.find(&node); place != screenPlaces_.end()) {
+      const cv::Point2d at = place->second;
+      const Vec3 scale = node.lossyScale();
+      where = [this, at, scale](double x, double y) -> std::optional<cv::Point2d> {
+        return view_.screen(at.x + x * scale.x, at.y - y * scale.y);
+      };
+      if (std::optional<NodeBox> own = freeBox(node, toggle && !text)) rect = rectOf(*own);
+    } else if (auto slot = slots_.find(&node); slot != slots_.end()) {
+      if (!slot->second) return;  // the same text as a sibling's, already drawn
+      rect = *slot->second;
+      where = planeOf(*node.parent());
+    } else if (auto parentBox = node.parent() ? boxes_.find(node.parent()) : boxes_.end(); parentBox != boxes_.end()) {
+      rect = rectOf(parentBox->second);
+    } else if (std::optional<NodeBox> own = freeBox(node, toggle && !text)) {
+      rect = rectOf(*own);
+    }
+    if (!rect) return;
+    const std::optional<FrameQuad> quad = quadOf(where, *rect);
+    if (!quad) return;
+    listControl(node, *quad);
+    if (toggle && !text) {
+      drawToggle(*toggle, *quad);
+      return;
+    }
+    const Rgba base = inkAround(node);
+    if (node.getComponent<Button>()) {
+      // A labelled button: a chip with its label.
+      const bool live = node.getComponent<Button>()->interactable;
+      cairo_save(cr_);
+      cairo_transform(cr_, &quad->design);
+      cairo_new_path(cr_);
+      const double h = quad->designHeight, r = h / 2;
+      cairo_arc(cr_, r, r, r, M_PI / 2, 3 * M_PI / 2);
+      cairo_arc(cr_, kDesignWidth - r, r, r, -M_PI / 2, M_PI / 2);
+      cairo_close_path(cr_);
+      cairo_restore(cr_);
+      setColour(cr_, {0.184, 0.49, 0.882, text->color.a * (live ? 1 : 0.55)});
+      cairo_fill(cr_);
+      drawText(cr_, text->shownText(), *quad, tinted({1, 1, 1, 1}, text->color), {true, false, quad->designHeight * 0.55});
+      return;
+    }
+    const SceneObject* parent = node.parent();
+    const std::string* parentPicture = parent ? pictureOf(*parent) : nullptr;
+    const view::PictureArt* parentArt = parentPicture ? view::findPictureArt(*parentPicture) : nullptr;
+    TextStyle style;
+    style.left = parentArt && parentArt->style == "checkbox";
+    drawText(cr_, text->shownText(), *quad, tinted(base, text->color), style);
+  }
+
+  void listControl(SceneObject& node, const FrameQuad& quad) {
+    if (!controls_ || (!node.getComponent<Button>() && !node.getComponent<Toggle>())) return;
+    DrawnControl control;
+    control.node = node;
+    for (int i = 0; i < 4; ++i) control.corners[i] = cv::Point2f(quad.corners[i]);
+    controls_->push_back(control);
+  }
+
+  Rgba inkAround(const SceneObject& node) const {
+    for (const SceneObject* up = &node; up; up = up->parent()) {
+      const std::string* picture = pictureOf(*up);
+      if (!picture) continue;
+      if (const view::PictureArt* art = view::findPictureArt(*picture)) return parseCss(art->ink);
+      break;
+    }
+    return parseCss("#1e2433");
+  }
+
+  // A screen canvas gives its loose texts and toggles no place: they stand in a column in the
+  // canvas's panel, texts first, as on the session page.
+  void placeInScreenPanel(const SceneObject& canvas) {
+    const SceneObject* panel = nullptr;
+    const view::PictureArt* art = nullptr;
+    for (const SceneObject* child : canvas.children()) {
+      const std::string* picture = pictureOf(*child);
+      const view::PictureArt* a = picture ? view::findPictureArt(*picture) : nullptr;
+      if (a && a->style == "panel" && a->onScreen) {
+        panel = child;
+        art = a;
+        break;
+      }
+    }
+    if (!panel) return;
+    const std::optional<NodeBox> box = pictureBox(*panel, *pictureOf(*panel));
+    if (!box) return;
+    std::vector<const SceneObject*> loose;
+    for (const SceneObject* child : canvas.children()) {
+      if (pictureOf(*child) || !atOrigin(*child)) continue;
+      if (child->getComponent<TextLabel>() || child->getComponent<Toggle>()) loose.push_back(child);
+    }
+    std::stable_sort(loose.begin(), loose.end(), [](const SceneObject* a, const SceneObject* b) {
+      return a->getComponent<TextLabel>() && !b->getComponent<TextLabel>();
+    });
+    const Vec3 p = panel->localPosition(), scale = panel->localScale();
+    const double width = box->width * scale.x, height = box->height * scale.y;
+    const double left = -box->pivotX * width, top = box->pivotY * height;
+    const cv::Point2d anchor(art->anchorX * view::kScreenWidth + art->offsetX, art->anchorY * view::kScreenHeight + art->offsetY);
+    for (std::size_t i = 0; i < loose.size(); ++i) {
+      const double x = p.x + left + width / 2, y = p.y + top - height * (0.3 + 0.3 * i);
+      screenPlaces_[loose[i]] = {anchor.x + x, anchor.y - y};
+    }
+  }
+
+  // A panel's texts fill its body, its labelled buttons stand in a row along its lower edge, its
+  // toggles one a row; a check box's text stands to its right; a character's or another
+  // picture's text under it. Two texts with the same words in one panel are drawn once.
+  void layOutChildren(const SceneObject& node, const NodeBox& box) {
+    const std::string* picture = pictureOf(node);
+    const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+    const std::string style = art ? art->style : "";
+    const PlaneRect r = rectOf(box);
+    std::vector<const SceneObject*> bodies, buttons, toggles;
+    for (const SceneObject* child : node.children()) {
+      if (!child->activeInHierarchy() || !atOrigin(*child) || pictureOf(*child)) continue;
+      if (isLabelledButton(*child)) {
+        buttons.push_back(child);
+      } else if (child->getComponent<TextLabel>()) {
+        bodies.push_back(child);
+      } else if (child->getComponent<Toggle>()) {
+        toggles.push_back(child);
+      }
+    }
+    if (style == "panel") {
+      const double padX = r.width * 0.05, padY = r.height * 0.07;
+      const double rowH = toggles.empty() ? 0 : std::min(r.height * 0.14, (r.height - 2 * padY) / (toggles.size() + 2.0));
+      const double buttonH = buttons.empty() ? 0 : std::min(r.height * 0.2, r.width * 0.12);
+      const double bodyH = r.height - 2 * padY - toggles.size() * rowH - (buttons.empty() ? 0 : buttonH + padY);
+      double y = r.top - padY;
+      std::unordered_set<std::string> seen;
+      for (const SceneObject* body : bodies) {
+        const std::string words = body->getComponent<TextLabel>()->shownText();
+        if (!seen.insert(words).second) {
+          slots_[body] = std::nullopt;
+          continue;
+        }
+        slots_[body] = PlaneRect{r.left + padX, y, r.width - 2 * padX, bodyH};
+      }
+      if (!bodies.empty()) y -= bodyH;
+      for (const SceneObject* toggle : toggles) {
+        slots_[toggle] = PlaneRect{r.left + padX, y, rowH, rowH};
+        y -= rowH;
+      }
+      if (!buttons.empty()) {
+        const double gap = r.width * 0.04;
+        const double bw = std::min(r.width * 0.4, (r.width - 2 * padX - gap * (buttons.size() - 1)) / buttons.size());
+        const double total = bw * buttons.size() + gap * (buttons.size() - 1);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+          slots_[buttons[i]] = PlaneRect{r.left + (r.width - total) / 2 + i * (bw + gap), r.top - r.height + padY + buttonH,
+                                         bw, buttonH};
+        }
+      }
+      return;
+    }
+    for (const SceneObject* body : bodies) {
+      if (style == "checkbox") {
+        slots_[body] = PlaneRect{r.left + r.height * 1.4, r.top, r.width - r.height * 1.6, r.height};
+      } else if (art) {
+        const double w = std::max(r.width * 2.4, r.height * 3);
+        slots_[body] = PlaneRect{r.left + r.width / 2 - w / 2, r.top - r.height - r.height * 0.05, w, r.height * 0.6};
+      }
+    }
+  }
+
+  void drawPicture(SceneObject& node, const std::string& picture, Color tint, const PlaneMap& plane,
+                   const NodeBox& box) {
+    if (tint.a <= 0.003) return;
+    // The printed face of the item the content lies on is what the camera already shows.
+    const content::KitItem* item = content::findKitItem(picture);
+    if (item && rootOf(node).name() == picture) return;
+    const std::optional<FrameQuad> quad = quadOf(plane, rectOf(box));
+    if (!quad) return;
+    listControl(node, *quad);
+    const view::PictureArt* art = view::findPictureArt(picture);
+    if (!art) {
+      // A used card's picture, a ghost copy's face or a picture the artwork does not know: a
+      // labelled paper box.
+      quadPath(cr_, *quad);
+      setColour(cr_, tinted({0.99, 0.97, 0.92, 0.95}, tint));
+      cairo_fill_preserve(cr_);
+      setColour(cr_, tinted({0.35, 0.25, 0.15, 1}, tint));
+      cairo_set_line_width(cr_, 1.5);
+      cairo_stroke(cr_);
+      drawText(cr_, picture.empty() ? node.name() : picture, *quad, tinted({0.35, 0.25, 0.15, 1}, tint), {true});
+      return;
+    }
+    const Rgba fill = tinted(parseCss(art->fill), tint);
+    const Rgba ink = tinted(parseCss(art->ink), tint);
+    const std::string& style = art->style;
+    if (style == "glow") {
+      quadPath(cr_, *quad);
+      setColour(cr_, fill);
+      cairo_set_line_width(cr_, 4);
+      cairo_stroke(cr_);
+      return;
+    }
+    const bool round = style == "coin" || style == "roundbutton" || style == "globe" || style == "owner";
+    if (round) {
+      ellipsePath(cr_, *quad);
+    } else {
+      quadPath(cr_, *quad);
+    }
+    setColour(cr_, fill);
+    if (style == "rect" || style == "board") {
+      cairo_fill(cr_);
+      if (style == "board") {
+        quadPath(cr_, *quad);
+        setColour(cr_, ink);
+        cairo_set_line_width(cr_, 2);
+        cairo_stroke(cr_);
+      }
+    } else {
+      cairo_fill_preserve(cr_);
+      setColour(cr_, ink);
+      cairo_set_line_width(cr_, 1.5);
+      cairo_stroke(cr_);
+    }
+    if (style == "close") {
+      drawText(cr_, "\u00d7", *quad, ink, {true});
+    } else if (!art->caption.empty()) {
+      const bool below = style == "character";
+      if (below) {
+        // A character's name on its lower edge, the picture itself left to the fill.
+        const PlaneRect r = rectOf(box);
+        if (auto label = quadOf(plane, PlaneRect{r.left, r.top - r.height * 0.75, r.width, r.height * 0.25})) {
+          drawText(cr_, art->caption, *label, ink, {true});
+        }
+      } else {
+        drawText(cr_, art->caption, *quad, ink, {true});
+      }
+    }
+  }
+
+  void drawToggle(const Toggle& toggle, const FrameQuad& quad) {
+    quadPath(cr_, quad);
+    setColour(cr_, toggle.isOn() ? Rgba{0.18, 0.62, 0.36, 0.95} : Rgba{1, 1, 1, 0.9});
+    cairo_fill_preserve(cr_);
+    setColour(cr_, {0.17, 0.17, 0.17, toggle.interactable ? 1.0 : 0.5});
+    cairo_set_line_width(cr_, 1.5);
+    cairo_stroke(cr_);
+    if (toggle.isOn()) drawText(cr_, "\u2713", quad, {1, 1, 1, 1}, {true});
+  }
+
+  void drawLine(const SceneObject& node, const LineRenderer& line) {
+    if (line.points().size() < 2 || line.color.a <= 0.003) return;
+    const bool screen = isOnScreen(node);
+    const Vec3 shift = line.useWorldSpace ? Vec3{} : shiftOf(node);
+    std::vector<cv::Point2d> points;
+    double depth = 0;
+    for (const Vec3& point : line.points()) {
+      const Vec3 world = line.useWorldSpace ? point : node.transformPoint(point) + shift;
+      std::optional<cv::Point2d> at;
+      if (screen) {
+        at = view_.screen(view::kScreenWidth / 2.0 + world.x, view::kScreenHeight / 2.0 - world.y);
+      } else {
+        at = view_.world(world);
+        depth = view_.depth(world);
+      }
+      if (at) points.push_back(*at);
+    }
+    if (points.size() < 2) return;
+    const Vec3 s = node.lossyScale();
+    const double width = line.useWorldSpace ? line.width : line.width * std::max(std::fabs(s.x), std::fabs(s.y));
+    const double pixels = std::max(2.0, screen ? width * view_.screenScale() : view_.focal() * width / std::max(depth, kNear));
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgba(cr_, 20 / 255.0, 30 / 255.0, 60 / 255.0, 0.45 * line.color.a);
+    cairo_set_line_width(cr_, pixels + 2.5);
+    cairo_stroke_preserve(cr_);
+    setColour(cr_, {line.color.r, line.color.g, line.color.b, line.color.a});
+    cairo_set_line_width(cr_, pixels);
+    cairo_stroke(cr_);
+  }
+
+  const Application& app_;
+  Viewpoint view_;
+  cairo_t* cr_;
+  std::vector<DrawnControl>* controls_;
+  std::unordered_map<const SceneObject*, NodeBox> boxes_;  // pictures drawn so far, for their children
+  std::unordered_map<const SceneObject*, std::optional<PlaneRect>> slots_;  // none: not drawn
+  std::unordered_map<const SceneObject*, cv::Point2d> screenPlaces_;
+  std::unordered_map<const SceneObject*, Vec3> shifts_;  // world offsets of what is drawn moved  // centres on the 1280 x 720 screen
+};
+
+}  // namespace
+
+void paintOverlay(const Application& app, const camera::Intrinsics& intrinsics,
+                  const std::vector<camera::SeenItem>& items, cv::Mat& frame,
+                  std::vector<DrawnControl>* controls) {
+  if (controls) controls->clear();
+  if (frame.empty()) return;
+  CV_Assert(frame.type() == CV_8UC3);
+  Canvas canvas(frame);
+  OverlayDrawing drawing(app, intrinsics, canvas.cr(), frame.size(), controls);
+  drawing.items(items);
+  drawing.scene();
+  canvas.copyTo(frame);
+}
+
+}  // namespace ll::sim

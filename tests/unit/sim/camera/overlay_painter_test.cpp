@@ -1,0 +1,124 @@
+#include "sim/camera/overlay_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+#include <sstream>
+#include <string>
+
+#include "camera/source/intrinsics.h"
+#include "sim/runner/member_access.h"
+#include "sim/runner/session_runner.h"
+
+namespace ll::sim {
+namespace {
+
+content::ContentFiles defaultContent() { return content::loadContentFiles(LL_CONTENT_DIR); }
+
+const cv::Size kFrame(640, 480);
+
+cv::Mat noisyFrame() {
+  cv::Mat frame(kFrame, CV_8UC3);
+  cv::randu(frame, cv::Scalar::all(60), cv::Scalar::all(190));
+  return frame;
+}
+
+// The application on the simulated camera, played by session lines.
+class OverlayPainter : public ::testing::Test {
+ protected:
+  OverlayPainter() : runner_(defaultContent(), quietOptions(), out_) { runner_.startUp(); }
+
+  void play(const std::string& text) {
+    const SessionResult result = runner_.run(parseSession("overlay.session", text));
+    ASSERT_EQ(result.exitStatus(), 0) << out_.str();
+  }
+  Application& app() { return runner_.session().app(); }
+  cv::Mat painted(const cv::Mat& frame, const std::vector<camera::SeenItem>& items = {},
+                  std::vector<DrawnControl>* controls = nullptr) {
+    cv::Mat copy = frame.clone();
+    paintOverlay(app(), intrinsics_, items, copy, controls);
+    return copy;
+  }
+  // Where the scene's world point lands on the frame (the main camera at the origin, looking along +Z).
+  cv::Point pixelOf(Vec3 world) const {
+    const cv::Matx33d& k = intrinsics_.matrix;
+    return {static_cast<int>(k(0, 2) + k(0, 0) * world.x / world.z), static_cast<int>(k(1, 2) - k(1, 1) * world.y / world.z)};
+  }
+
+ private:
+  static RunOptions quietOptions() {
+    RunOptions options;
+    options.quiet = true;
+    return options;
+  }
+  std::ostringstream out_;
+  SessionRunner runner_;
+  camera::Intrinsics intrinsics_ = camera::intrinsicsFromFieldOfView(kFrame, 60);
+};
+
+double changedFraction(const cv::Mat& before, const cv::Mat& after, cv::Rect region) {
+  cv::Mat diff;
+  cv::absdiff(before(region), after(region), diff);
+  cv::cvtColor(diff, diff, cv::COLOR_BGR2GRAY);
+  return cv::countNonZero(diff > 8) / static_cast<double>(region.area());
+}
+
+TEST_F(OverlayPainter, LeavesTheFrameAsItWasWithNothingActive) {
+  for (SceneObject* root : app().roots()) root->setActive(false);
+  const cv::Mat frame = noisyFrame();
+  EXPECT_EQ(cv::norm(painted(frame), frame, cv::NORM_INF), 0);
+}
+
+TEST_F(OverlayPainter, OutlinesATrackedItemAndNothingElseOfIt) {
+  for (SceneObject* root : app().roots()) root->setActive(false);
+  const cv::Mat frame(kFrame, CV_8UC3, cv::Scalar::all(40));
+  camera::SeenItem card;
+  card.name = "T-03";
+  card.tracked = true;
+  card.corners = {cv::Point2f(200, 100), {440, 100}, {440, 400}, {200, 400}};
+  camera::SeenItem lost = card;
+  lost.tracked = false;
+  lost.corners = {cv::Point2f(20, 20), {120, 20}, {120, 90}, {20, 90}};
+  const cv::Mat out = painted(frame, {card, lost});
+  EXPECT_GT(changedFraction(frame, out, {300, 99, 40, 2}), 0.5) << "the top edge";
+  EXPECT_EQ(changedFraction(frame, out, {210, 110, 220, 280}), 0) << "the inside";
+  EXPECT_EQ(changedFraction(frame, out, {15, 15, 110, 80}), 0) << "an item not tracked";
+}
+
+TEST_F(OverlayPainter, DrawsAnOpenCardDialogAndItsTextInEitherLanguage) {
+  // The card 30 cm ahead: its dialog opens above it, in view.
+  play("show T-03 0 -0.05 0.3\nwait 0.5\ntap T-03:Coins1\nwait 2\nexpect CardInfoDialog.isOpened true\n");
+  const cv::Mat frame(kFrame, CV_8UC3, cv::Scalar(90, 110, 70));
+  MemberAccess access(app());
+  MemberPath background{"CardInfoDialog", std::nullopt, {"bgForScale"}, "CardInfoDialog.bgForScale"};
+  const auto* panel = dynamic_cast<SceneObject*>(access.read(background).asObject());
+  ASSERT_NE(panel, nullptr);
+  const cv::Point centre = pixelOf(panel->position());
+  ASSERT_TRUE(cv::Rect(0, 0, kFrame.width, kFrame.height).contains(centre)) << centre;
+  const cv::Rect middle = cv::Rect(centre - cv::Point(30, 15), cv::Size(60, 30)) & cv::Rect({}, kFrame);
+
+  std::vector<DrawnControl> controls;
+  const cv::Mat english = painted(frame, {}, &controls);
+  // Its background is its close button: listed where it was drawn, for a click to press.
+  const auto drawn = std::find_if(controls.begin(), controls.end(), [&](auto& c) { return c.node.get() == panel; });
+  ASSERT_NE(drawn, controls.end());
+  EXPECT_GE(cv::pointPolygonTest(std::vector<cv::Point2f>(drawn->corners.begin(), drawn->corners.end()),
+                                 cv::Point2f(centre), false), 0);
+  EXPECT_GT(changedFraction(frame, english, middle), 0.9) << "the panel covers its middle";
+  // Its text: dark strokes on the light panel.
+  cv::Mat grey;
+  cv::cvtColor(english(middle), grey, cv::COLOR_BGR2GRAY);
+  EXPECT_GT(cv::countNonZero(grey < 110), 10) << "no lettering on the panel";
+  EXPECT_GT(cv::countNonZero(grey > 200), middle.area() / 3) << "no light panel";
+
+  play("tap Localization.openBtn\nwait 1\ntoggle Localization.langToggle off\nwait 1\nexpect language Russian\n"
+       "tap Localization.closeBtn\nwait 1\n");
+  const cv::Mat russian = painted(frame);
+  EXPECT_GT(changedFraction(english, russian, middle), 0.02) << "the text did not change with the language";
+  EXPECT_GT(changedFraction(frame, russian, middle), 0.9);
+}
+
+}  // namespace
+}  // namespace ll::sim
