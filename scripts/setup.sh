@@ -3,11 +3,15 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libqrencode-dev chromium fonts-dejavu-core zbar-tools
-          libopencv-dev libzxing-dev libcairo2-dev opencv-doc ccache)
+          libopencv-dev libzxing-dev libcairo2-dev opencv-doc ccache pkg-config)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser tests run on Node.js and npm: Debian's, unless the machine has them already (a
+# Node.js package from elsewhere carries its own npm, which Debian's npm would conflict with).
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
