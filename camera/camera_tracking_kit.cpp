@@ -11,6 +11,7 @@
 #include "engine/app/application.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
+#include "engine/tracking/target_changes.h"
 #include "engine/tracking/tracked_target.h"
 
 namespace ll::camera {
@@ -94,9 +95,7 @@ CameraTrackingKit::~CameraTrackingKit() = default;
 void CameraTrackingKit::start(Application& app) {
   started_ = true;
   state_->watchedApp = nullptr;  // found again for this scene
-  for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
-    if (target->showsOwnObject) target->object().setActive(false);
-  }
+  hideKitShownTargets(app);
   // The scene draws through the lens the frames were taken with.
   if (Camera* camera = findMainCamera(app)) camera->fieldOfView = static_cast<float>(intrinsics_.verticalFieldOfView());
 }
@@ -165,13 +164,10 @@ void CameraTrackingKit::raiseEvents(Application& app) {
     cameraPosition = state_->mainCamera->object().position();
     cameraRotation = state_->mainCamera->object().rotation();
   }
-  std::vector<Ref<TrackedTarget>> lost, found;
+  TargetChanges changes;
   for (State::Watched& watched : state_->watched) {
     TrackedTarget* target = watched.target;
-    // Tracked from the frame after the kit first knows the target, so that followers that
-    // subscribe in the scene's first frame hear of it being found.
-    if (target->knownSinceFrame() == 0) target->setKnownSinceFrame(app.frameCount());
-    if (target->knownSinceFrame() == app.frameCount()) continue;
+    if (!trackableThisFrame(*target, app.frameCount())) continue;
     if (watched.name != target->targetName) {  // renamed since the scene was built
       watched.name = target->targetName;
       watched.item.reset();
@@ -185,23 +181,9 @@ void CameraTrackingKit::raiseEvents(Application& app) {
       target->object().setPosition(cameraPosition + cameraRotation * item->position);
       target->object().setRotation(cameraRotation * item->rotation);
     }
-    if (seen != target->isTracked()) {
-      target->setTracked(seen);
-      (seen ? found : lost).emplace_back(*target);
-    }
+    changes.set(*target, seen);
   }
-  for (auto& target : lost) {
-    if (TrackedTarget* t = target.get()) {
-      if (t->showsOwnObject) t->object().setActive(false);
-      t->targetLost.invoke();
-    }
-  }
-  for (auto& target : found) {
-    if (TrackedTarget* t = target.get()) {
-      if (t->showsOwnObject) t->object().setActive(true);
-      t->targetFound.invoke();
-    }
-  }
+  changes.raise();
 
   // At most one text a frame: tracked items' codes first, the whole frame now and then.
   std::vector<QrCrop> crops;

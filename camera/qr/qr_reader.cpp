@@ -8,6 +8,8 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
+#include "camera/source/grey_image.h"
+
 namespace ll::camera {
 
 namespace {
@@ -19,19 +21,6 @@ constexpr double kMargin = 0.15;
 constexpr int kMinCropSide = 84;
 constexpr int kMaxCropSide = 240;
 
-cv::Mat toGrey(const cv::Mat& frame) {
-  if (frame.channels() == 1 && frame.depth() == CV_8U) return frame;
-  cv::Mat grey;
-  if (frame.channels() == 3) {
-    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-  } else if (frame.channels() == 4) {
-    cv::cvtColor(frame, grey, cv::COLOR_BGRA2GRAY);
-  } else {
-    grey = frame;
-  }
-  if (grey.depth() != CV_8U) grey.convertTo(grey, CV_8U);
-  return grey;
-}
 
 std::optional<std::string> decode(const cv::Mat& grey, bool small) {
   if (grey.empty()) return std::nullopt;

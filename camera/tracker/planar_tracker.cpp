@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
+#include "camera/source/grey_image.h"
 #include "camera/tracker/appearance_check.h"
 #include "camera/tracker/detection_schedule.h"
 #include "camera/tracker/feature_index.h"
@@ -36,18 +37,6 @@ constexpr int kFastThresholdWhileFollowing = 18;
 // no feature straddles their edge.
 constexpr float kMaskMargin = 8;
 
-cv::Mat toGrey(const cv::Mat& frame) {
-  cv::Mat grey;
-  if (frame.channels() == 3) {
-    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-  } else if (frame.channels() == 4) {
-    cv::cvtColor(frame, grey, cv::COLOR_BGRA2GRAY);
-  } else {
-    grey = frame;
-  }
-  if (grey.depth() != CV_8U) grey.convertTo(grey, CV_8U);
-  return grey;
-}
 
 cv::Mat referenceImage(const PlanarTarget& target, int longSide) {
   if (target.image.empty()) throw std::invalid_argument("planar target '" + target.name + "' has no image");

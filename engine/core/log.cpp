@@ -5,24 +5,46 @@
 
 namespace ll {
 
+namespace {
+
+bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+void appendHex(std::string& out, unsigned char byte) {
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+  out += hex;
+}
+
+}  // namespace
+
 std::string escapeControl(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       case '\\': out += "\\\\"; break;
       default:
-        if (byte < 0x20 || byte == 0x7f) {
-          char hex[5];
-          std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-          out += hex;
+        if (isControl(static_cast<unsigned char>(c))) {
+          appendHex(out, static_cast<unsigned char>(c));
         } else {
           out += c;
         }
+    }
+  }
+  return out;
+}
+
+std::string hexEscapeControl(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (isControl(static_cast<unsigned char>(c))) {
+      appendHex(out, static_cast<unsigned char>(c));
+    } else {
+      out += c;
     }
   }
   return out;

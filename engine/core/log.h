@@ -20,6 +20,9 @@ struct LogLine {
 
 // Escapes control characters (and DEL) as \n, \r, \t, \\ or \xHH; other bytes pass unchanged.
 std::string escapeControl(std::string_view text);
+// Shows every control character (and DEL) as \xHH and leaves every other byte as it is, backslashes
+// too: for echoing outside text (a session line, a QR text) exactly, on one line of a terminal.
+std::string hexEscapeControl(std::string_view text);
 
 class Log {
  public:

@@ -13,6 +13,7 @@
 #include "camera/source/frame_source.h"
 #include "camera/source/intrinsics.h"
 #include "content/default_content.h"
+#include "engine/core/log.h"
 #include "sim/camera/camera_session.h"
 #include "sim/cli/command_line.h"
 #include "sim/runner/session_runner.h"
@@ -68,21 +69,6 @@ std::string joined(const std::vector<std::string>& names) {
   return out.empty() ? "none" : out;
 }
 
-// Control characters of a QR text shown as \xHH, so that a printed code cannot act on the terminal.
-std::string printable(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 camera::Intrinsics intrinsicsFor(const CameraArguments& a, cv::Size frameSize) {
   if (a.intrinsicsPath.empty()) return camera::intrinsicsFromFieldOfView(frameSize, a.fieldOfView);
@@ -182,7 +168,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   }
   if (!a.quiet || (!script && status != 0)) {
     std::vector<std::string> texts;
-    for (const std::string& text : camera.textsRead()) texts.push_back("\"" + printable(text) + "\"");
+    for (const std::string& text : camera.textsRead()) texts.push_back("\"" + hexEscapeControl(text) + "\"");
     out << "camera: " << camera.cameraKit().framesRead() << " frames of " << sourceName << "; found "
         << joined(camera.itemsFound()) << "; QR codes read " << joined(texts) << "\n";
   }

@@ -1,6 +1,7 @@
 #include "sim/kit/sim_tracking_kit.h"
 
 #include "engine/app/application.h"
+#include "engine/tracking/target_changes.h"
 #include "engine/tracking/tracked_target.h"
 
 namespace ll::sim {
@@ -32,10 +33,7 @@ std::optional<Pose> SimTrackingKit::poseOf(const std::string& target) const {
 void SimTrackingKit::start(Application& app) {
   started_ = true;
   watchedApp_ = nullptr;  // found again for this scene
-  // Targets whose object the kit shows and hides start hidden.
-  for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
-    if (target->showsOwnObject) target->object().setActive(false);
-  }
+  hideKitShownTargets(app);
 }
 
 std::vector<TrackingCamera*> SimTrackingKit::cameras() {
@@ -63,14 +61,11 @@ void SimTrackingKit::refreshWatched(const Application& app) {
 
 void SimTrackingKit::raiseEvents(Application& app) {
   if (!started_) return;
-  std::vector<Ref<TrackedTarget>> lost, found;
+  TargetChanges changes;
   refreshWatched(app);
   for (const Watched& watched : watched_) {
     TrackedTarget* target = watched.target;
-    // A target is tracked from the frame after the kit first sees it, so that its followers,
-    // which subscribe when they first activate in the scene's first frame, hear of it being found.
-    if (target->knownSinceFrame() == 0) target->setKnownSinceFrame(app.frameCount());
-    if (target->knownSinceFrame() == app.frameCount()) continue;
+    if (!trackableThisFrame(*target, app.frameCount())) continue;
     // A target's name is set when the scene is built; one renamed since is looked up again.
     const Item* item = watched.item;
     if (!item || *watched.name != target->targetName) {
@@ -83,23 +78,9 @@ void SimTrackingKit::raiseEvents(Application& app) {
       target->object().setPosition(item->pose->position);
       target->object().setRotation(item->pose->rotation);
     }
-    if (seen != target->isTracked()) {
-      target->setTracked(seen);
-      (seen ? found : lost).emplace_back(*target);
-    }
+    changes.set(*target, seen);
   }
-  for (auto& target : lost) {
-    if (TrackedTarget* t = target.get()) {
-      if (t->showsOwnObject) t->object().setActive(false);
-      t->targetLost.invoke();
-    }
-  }
-  for (auto& target : found) {
-    if (TrackedTarget* t = target.get()) {
-      if (t->showsOwnObject) t->object().setActive(true);
-      t->targetFound.invoke();
-    }
-  }
+  changes.raise();
   if (pendingText_) {
     std::string text = std::move(*pendingText_);
     pendingText_.reset();

@@ -32,21 +32,7 @@ std::string formatTime(double t) {
 // Session files may carry any byte inside quotes (a QR text under test): what the runner prints
 // of them shows control characters as \xHH, so that a carriage return or a terminal escape
 // sequence can neither split a line of the transcript nor act on the terminal.
-std::string oneLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string oneLine(std::string_view text) { return hexEscapeControl(text); }
 
 // Why a command cannot be played where the session runs, if it cannot: on camera frames the
 // video decides what is seen, and only there is there an image to click on.

@@ -29,8 +29,7 @@ std::string pathBelow(const SceneObject& node, const SceneObject& ancestor) {
 
 }  // namespace
 
-std::string sessionWord(const std::string& text) {
-  if (!needsQuotes(text)) return text;
+std::string quoted(const std::string& text) {
   std::string word = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') {
@@ -44,6 +43,8 @@ std::string sessionWord(const std::string& text) {
   }
   return word + "\"";
 }
+
+std::string sessionWord(const std::string& text) { return needsQuotes(text) ? quoted(text) : text; }
 
 void SceneCatalogue::refresh() {
   // Objects that change parent without being created or destroyed keep their node; only their

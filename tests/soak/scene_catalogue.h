@@ -53,7 +53,10 @@ class SceneCatalogue {
   std::map<const SceneObject*, std::string> memberSelectors_;  // at the last scan
 };
 
-// The text as one session word: bare when it can be, else quoted with \" \\ and \n escapes.
+// `text` quoted as one session word: every byte as it is but for \" \\ and \n (the word of a
+// `qr` line, which keeps a hostile text exactly).
+std::string quoted(const std::string& text);
+// The text as one session word: bare when it can be, else quoted.
 std::string sessionWord(const std::string& text);
 
 }  // namespace ll::soak

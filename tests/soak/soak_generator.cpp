@@ -78,21 +78,6 @@ std::string number(double value) {
 
 }  // namespace
 
-// The text of a `qr` line: every byte as it is, but for the three the quotes escape.
-std::string quoted(const std::string& text) {
-  std::string word = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      word += '\\';
-      word += c;
-    } else if (c == '\n') {
-      word += "\\n";
-    } else {
-      word += c;
-    }
-  }
-  return word + "\"";
-}
 
 namespace {
 

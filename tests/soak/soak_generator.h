@@ -39,8 +39,6 @@ class Random {
 std::vector<std::string> hostileQrTexts();
 // Random bytes of every value, of a length from 1 byte to 64 KiB (mostly short).
 std::string randomHostileText(Random& random);
-// `text` as the word of a `qr` line: quoted, every byte as it is but for \" \\ and \n.
-std::string quoted(const std::string& text);
 
 class SessionGenerator {
  public:
