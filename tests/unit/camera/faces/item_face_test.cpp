@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "camera/faces/qr_drawing.h"
+#include "camera/source/grey_image.h"
 #include "content/card_layout.h"
 #include "content/default_content.h"
 #include "content/kit_items.h"
@@ -48,14 +49,8 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-cv::Mat grey(const cv::Mat& bgr) {
-  cv::Mat out;
-  cv::cvtColor(bgr, out, cv::COLOR_BGR2GRAY);
-  return out;
-}
-
 std::string decodeQr(const cv::Mat& bgr) {
-  const cv::Mat lum = grey(bgr);
+  const cv::Mat lum = toGrey(bgr);
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::QRCode);
   const ZXing::Result result = ZXing::ReadBarcode(
@@ -119,7 +114,7 @@ bool inside(const cv::Point2f& point, const content::AreaRect& area, double pixe
 TEST_P(EveryItemFace, HasKeypointsAllOverItsFaceBesideTheQrCode) {
   const content::ItemLayout& layout = content::layoutFor(item());
   const double pixelsPerMm = referencePixelsPerMm(item());
-  const cv::Mat face = grey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
+  const cv::Mat face = toGrey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
   cv::Mat mask(face.size(), CV_8U, cv::Scalar(255));
   if (layout.qr.width > 0) {
     mask(cv::Rect(cv::Point(static_cast<int>(layout.qr.x * pixelsPerMm),
@@ -166,7 +161,7 @@ class EveryItemFields : public EveryItemFace {};
 TEST_P(EveryItemFields, PrintsEachFieldBoxOnItsAreaRectangle) {
   const content::ItemLayout& layout = content::layoutFor(item());
   const double pixelsPerMm = 10;
-  const cv::Mat face = grey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
+  const cv::Mat face = toGrey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
   for (const content::AreaRect& area : layout.areas) {
     // The area's centre as the scene places it, back in face pixels, is inside the box.
     const Vec3 centre = content::areaCentre(layout, area);
@@ -215,8 +210,8 @@ TEST(ItemFace, PrintsTheUsedCardsFromTheDeckInTheirBoxesOnly) {
   withoutUses.deck.clear();
   const double pixelsPerMm = 8;
   cv::Mat difference;
-  cv::absdiff(grey(renderItemFace(item, defaultFiles(), pixelsPerMm)),
-              grey(renderItemFace(item, withoutUses, pixelsPerMm)), difference);
+  cv::absdiff(toGrey(renderItemFace(item, defaultFiles(), pixelsPerMm)),
+              toGrey(renderItemFace(item, withoutUses, pixelsPerMm)), difference);
   const content::ItemLayout& layout = content::layoutFor(item);
   cv::Mat outside = difference > 0;
   for (const std::string tag : {"UsingTransaction1", "UsingTransaction2", "UsingContract"}) {
@@ -252,7 +247,7 @@ TEST_P(EveryItemQrCode, ReadsAsItsQrTextAtFourPixelsAModule) {
 TEST_P(EveryItemQrCode, KeepsItsQuietZoneWhite) {
   const content::ItemLayout& layout = content::layoutFor(item());
   const double pixelsPerMm = 6;
-  const cv::Mat face = grey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
+  const cv::Mat face = toGrey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
   const double moduleMm = layout.qr.width / (encodeQr(item().qrText).size + 2 * kQrQuietModules);
   // The ring between the square's edge and the code, a pixel in from both, is blank paper.
   const int outer = static_cast<int>(std::ceil(layout.qr.x * pixelsPerMm)) + 1;
@@ -328,7 +323,7 @@ TEST(ItemFace, EachFaceIsFoundAsItselfAndAsNoOther) {
   std::vector<FaceFeatures> references;
   std::vector<cv::Mat> faces;
   for (const content::KitItem& item : items) {
-    faces.push_back(grey(renderItemFace(item, defaultFiles(), referencePixelsPerMm(item))));
+    faces.push_back(toGrey(renderItemFace(item, defaultFiles(), referencePixelsPerMm(item))));
     references.push_back(featuresOf(faces.back()));
   }
   for (std::size_t s = 0; s < items.size(); ++s) {

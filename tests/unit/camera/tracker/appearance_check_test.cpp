@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/source/grey_image.h"
 #include "tests/unit/camera/tracker/tracker_fixtures.h"
 
 namespace ll::camera {
@@ -9,19 +10,13 @@ namespace {
 
 const cv::Size kItem(320, 480);
 
-cv::Mat grey(const cv::Mat& bgr) {
-  cv::Mat out;
-  cv::cvtColor(bgr, out, cv::COLOR_BGR2GRAY);
-  return out;
-}
-
 class AppearanceCheckTest : public ::testing::Test {
  protected:
   AppearanceCheckTest()
       : item(fixtures::texturedItem(kItem, 41)), other(fixtures::texturedItem(kItem, 42)),
-        check(std::vector<cv::Mat>{grey(item), grey(other)}) {}
+        check(std::vector<cv::Mat>{toGrey(item), toGrey(other)}) {}
   FlowPyramid frameWith(const cv::Mat& shown, const cv::Matx33d& h) const {
-    return buildFlowPyramid(grey(fixtures::withNoise(fixtures::drawItems(fixtures::background({640, 480}, 6), {{shown, h}}), 3, 1)));
+    return buildFlowPyramid(toGrey(fixtures::withNoise(fixtures::drawItems(fixtures::background({640, 480}, 6), {{shown, h}}), 3, 1)));
   }
   cv::Mat item, other;
   AppearanceCheck check;
@@ -37,7 +32,7 @@ TEST_F(AppearanceCheckTest, FindsTheItemLikeItsReferenceAndAnotherItemOrTheBackg
 
 TEST_F(AppearanceCheckTest, FindsTheItemAlikeUnderOtherLighting) {
   const cv::Matx33d h = fixtures::homographyTo(kItem, {{{250, 120}, {390, 120}, {390, 330}, {250, 330}}});
-  cv::Mat frame = grey(fixtures::drawItems(fixtures::background({640, 480}, 6), {{item, h}}));
+  cv::Mat frame = toGrey(fixtures::drawItems(fixtures::background({640, 480}, 6), {{item, h}}));
   frame.convertTo(frame, CV_8U, 0.4, 90);
   EXPECT_GT(check.score(0, buildFlowPyramid(frame), h), 0.8);
 }

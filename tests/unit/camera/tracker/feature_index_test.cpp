@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/source/grey_image.h"
 #include "tests/unit/camera/tracker/tracker_fixtures.h"
 
 namespace ll::camera {
 namespace {
 
 const cv::Size kItem(320, 480);
-
-cv::Mat grey(const cv::Mat& bgr) {
-  cv::Mat out;
-  cv::cvtColor(bgr, out, cv::COLOR_BGR2GRAY);
-  return out;
-}
 
 struct FrameFeatures {
   std::vector<cv::KeyPoint> keypoints;
@@ -22,7 +17,7 @@ struct FrameFeatures {
 
 FrameFeatures featuresOf(const cv::Mat& frame) {
   FrameFeatures out;
-  cv::ORB::create(1500)->detectAndCompute(grey(frame), cv::noArray(), out.keypoints, out.descriptors);
+  cv::ORB::create(1500)->detectAndCompute(toGrey(frame), cv::noArray(), out.keypoints, out.descriptors);
   return out;
 }
 
@@ -38,7 +33,7 @@ std::size_t consistent(const PointMatches& m, const cv::Matx33d& h) {
 
 TEST(FeatureIndex, MatchesFrameFeaturesToTheTargetThatPrintsThem) {
   const cv::Mat a = fixtures::texturedItem(kItem, 1), b = fixtures::texturedItem(kItem, 2);
-  const FeatureIndex index(std::vector<cv::Mat>{grey(a), grey(b)}, 500);
+  const FeatureIndex index(std::vector<cv::Mat>{toGrey(a), toGrey(b)}, 500);
   const cv::Matx33d h = fixtures::homographyTo(kItem, {{{200, 60}, {420, 80}, {410, 420}, {190, 400}}});
   const FrameFeatures frame = featuresOf(fixtures::drawItems(fixtures::background({640, 480}, 4), {{b, h}}));
   const std::vector<PointMatches> matches = index.match(frame.keypoints, frame.descriptors);
@@ -56,7 +51,7 @@ TEST(FeatureIndex, MatchesFrameFeaturesToTheTargetThatPrintsThem) {
 TEST(FeatureIndex, MatchesNothingThatTwoTargetsPrintAlike) {
   // Two copies of one picture: every feature in view has its twin in the other target.
   const cv::Mat a = fixtures::texturedItem(kItem, 1);
-  const FeatureIndex index(std::vector<cv::Mat>{grey(a), grey(a)}, 500);
+  const FeatureIndex index(std::vector<cv::Mat>{toGrey(a), toGrey(a)}, 500);
   const cv::Matx33d h = fixtures::homographyTo(kItem, {{{200, 60}, {420, 80}, {410, 420}, {190, 400}}});
   const FrameFeatures frame = featuresOf(fixtures::drawItems(fixtures::background({640, 480}, 4), {{a, h}}));
   const std::vector<PointMatches> matches = index.match(frame.keypoints, frame.descriptors);
@@ -65,7 +60,7 @@ TEST(FeatureIndex, MatchesNothingThatTwoTargetsPrintAlike) {
 
 TEST(FeatureIndex, KeepsATargetWithoutFeaturesAndNeverMatchesIt) {
   const cv::Mat a = fixtures::texturedItem(kItem, 1);
-  const FeatureIndex index(std::vector<cv::Mat>{cv::Mat(kItem, CV_8U, cv::Scalar(128)), grey(a)}, 500);
+  const FeatureIndex index(std::vector<cv::Mat>{cv::Mat(kItem, CV_8U, cv::Scalar(128)), toGrey(a)}, 500);
   EXPECT_EQ(index.featureCount(0), 0u);
   const FrameFeatures frame = featuresOf(fixtures::drawItems(fixtures::background({640, 480}, 4),
                                                              {{a, cv::Matx33d(1, 0, 100, 0, 1, 0, 0, 0, 1)}}));

@@ -2,27 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/source/grey_image.h"
 #include "tests/unit/camera/tracker/tracker_fixtures.h"
 
 namespace ll::camera {
 namespace {
 
-cv::Mat grey(const cv::Mat& bgr) {
-  cv::Mat out;
-  cv::cvtColor(bgr, out, cv::COLOR_BGR2GRAY);
-  return out;
-}
-
 // A textured item at (x, y) over the background.
 cv::Mat itemAt(float x, float y) {
   static const cv::Mat item = fixtures::texturedItem({240, 360}, 21);
-  return grey(fixtures::drawItems(fixtures::background({640, 480}, 8), {{item, cv::Matx33d(1, 0, x, 0, 1, y, 0, 0, 1)}}));
+  return toGrey(fixtures::drawItems(fixtures::background({640, 480}, 8), {{item, cv::Matx33d(1, 0, x, 0, 1, y, 0, 0, 1)}}));
 }
 
 // Well-textured points of the item, 50 of them, where the item is drawn at (x, y).
 PointMatches pointsOnTheItem(float x, float y) {
   std::vector<cv::Point2f> corners;
-  cv::goodFeaturesToTrack(grey(fixtures::texturedItem({240, 360}, 21)), corners, 50, 0.01, 12);
+  cv::goodFeaturesToTrack(toGrey(fixtures::texturedItem({240, 360}, 21)), corners, 50, 0.01, 12);
   PointMatches points;
   for (const cv::Point2f& c : corners) {
     if (c.x < 8 || c.y < 8 || c.x > 232 || c.y > 352) continue;  // not on the drawn border
