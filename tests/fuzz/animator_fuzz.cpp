@@ -21,11 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     parsed = AnimatorController::parse(text, file);
   } catch (const AnimatorFileError& e) {
-    LL_FUZZ_CHECK(e.line() >= 0 && e.line() <= lines, "error on line " + std::to_string(e.line()));
-    LL_FUZZ_CHECK(!e.reason().empty(), e.what());
-    // A message quotes what it refuses whole, so that valid text gives a valid message.
-    LL_FUZZ_CHECK(!fuzz::isUtf8(text) || fuzz::isUtf8(e.what()), e.what());
-    LL_FUZZ_CHECK(fuzz::startsWith(e.what(), file + ":" + std::to_string(e.line()) + ": "), e.what());
+    fuzz::checkRefusal(e, text, file, 0, lines);
     return 0;
   }
   const AnimatorController& controller = *parsed;

@@ -59,4 +59,15 @@ inline bool isUtf8(std::string_view text) {
 
 inline bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// What every reader's refusal must be: on a line of the input (from `firstLine` to `lines`), with a
+// reason, in valid UTF-8 whenever the input was (a message quotes what it refuses whole), and
+// written "FILE:LINE: reason".
+template <typename Error>
+void checkRefusal(const Error& e, std::string_view text, const std::string& file, int firstLine, int lines) {
+  LL_FUZZ_CHECK(e.line() >= firstLine && e.line() <= lines, "error on line " + std::to_string(e.line()));
+  LL_FUZZ_CHECK(!e.reason().empty(), e.what());
+  LL_FUZZ_CHECK(!isUtf8(text) || isUtf8(e.what()), e.what());
+  LL_FUZZ_CHECK(startsWith(e.what(), file + ":" + std::to_string(e.line()) + ": "), e.what());
+}
+
 }  // namespace ll::fuzz

@@ -20,11 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     script = parseSession(file, text);
   } catch (const SessionError& e) {
-    LL_FUZZ_CHECK(e.line() >= 1 && e.line() <= lines, "error on line " + std::to_string(e.line()));
-    LL_FUZZ_CHECK(!e.reason().empty(), e.what());
-    // A message quotes what it refuses whole, so that valid text gives a valid message.
-    LL_FUZZ_CHECK(!fuzz::isUtf8(text) || fuzz::isUtf8(e.what()), e.what());
-    LL_FUZZ_CHECK(fuzz::startsWith(e.what(), file + ":" + std::to_string(e.line()) + ": "), e.what());
+    fuzz::checkRefusal(e, text, file, 1, lines);
     return 0;
   }
   LL_FUZZ_CHECK(script.file == file, script.file);
