@@ -358,7 +358,7 @@ void StartUpProcess(benchmark::State& state) {
   }
   std::filesystem::remove(session);
   if (samples.empty()) return;
-  llbench::report(state, {"ms", median(samples) * 1e3, median(baseline) * 1e3, 50.0, llbench::TargetKind::Absolute});
+  llbench::report(state, {"ms", median(samples) * 1e3, median(baseline) * 1e3, 10.0, llbench::TargetKind::Absolute});
 }
 BENCHMARK(StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

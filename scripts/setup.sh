@@ -3,6 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libqrencode-dev chromium fonts-dejavu-core zbar-tools
+          libcli11-dev libedit-dev
           libopencv-dev libzxing-dev libcairo2-dev opencv-doc ccache pkg-config)
 missing=()
 for p in "${packages[@]}"; do

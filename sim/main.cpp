@@ -6,6 +6,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string self = "/proc/self/exe";
-  return ll::sim::runCommandLine(args, self, std::cin, std::cout);
+  return ll::sim::runCommandLine(args, "/proc/self/exe", std::cin, std::cout, std::cerr, ll::sim::execCameraBackend);
 }

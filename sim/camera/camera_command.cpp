@@ -28,35 +28,6 @@ namespace {
 // A kit that reads no camera frame for this many application frames has lost its camera.
 constexpr long kFramesWithoutCamera = 3000;
 
-int wholeNumber(const std::string& option, const std::string& text, int low, int high) {
-  std::size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || value < low || value > high) {
-    throw std::invalid_argument(option + " needs a whole number from " + std::to_string(low) + " to " +
-                                std::to_string(high) + ", got '" + text + "'");
-  }
-  return value;
-}
-
-double degrees(const std::string& text) {
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || !(value >= 1 && value <= 170)) {
-    throw std::invalid_argument("--fov needs degrees from 1 to 170, got '" + text + "'");
-  }
-  return value;
-}
-
 bool hasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -185,55 +156,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
 
 }  // namespace
 
-CameraArguments parseCameraArguments(const std::vector<std::string>& args) {
-  CameraArguments a;
-  bool device = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](const char* option) -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(std::string(option) + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--device") {
-      a.device = wholeNumber("--device", value("--device"), 0, 255);
-      device = true;
-    } else if (arg == "--video") {
-      a.video = value("--video");
-      if (a.video.empty()) throw std::invalid_argument("--video needs a file name");
-    } else if (arg == "--out") {
-      a.outPath = value("--out");
-    } else if (arg == "--view") {
-      a.viewPath = value("--view");
-    } else if (arg == "--intrinsics") {
-      a.intrinsicsPath = value("--intrinsics");
-    } else if (arg == "--fov") {
-      a.fieldOfView = degrees(value("--fov"));
-    } else if (arg == "--session") {
-      a.sessionPath = value("--session");
-    } else if (arg == "--content") {
-      a.contentDir = value("--content");
-    } else if (arg == "--fps") {
-      a.fixedFrameRate = wholeNumber("--fps", value("--fps"), 1, 1000);
-    } else if (arg == "--quiet") {
-      a.quiet = true;
-    } else if (arg == "--no-window") {
-      a.window = false;
-    } else {
-      throw std::invalid_argument("unexpected argument '" + arg + "' to camera (see ledgerlens --help)");
-    }
-  }
-  if (device && !a.video.empty()) throw std::invalid_argument("camera takes --device or --video, not both");
-  return a;
-}
-
-int runCameraCommand(const std::vector<std::string>& args, const std::string& executablePath, std::ostream& out) {
-  CameraArguments a;
-  try {
-    a = parseCameraArguments(args);
-  } catch (const std::invalid_argument& e) {
-    out << "ledgerlens camera: " << e.what() << "\n";
-    return 2;
-  }
+int runCameraCommand(const CameraArguments& a, const std::string& executablePath, std::ostream& out) {
   content::ContentFiles files;
   try {
     files = content::loadContentFiles(a.contentDir.empty() ? findDefaultContent(executablePath) : a.contentDir);

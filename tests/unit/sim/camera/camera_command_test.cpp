@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/camera/camera_backend.h"
 #include "sim/cli/command_line.h"
 
 namespace ll::sim {
@@ -56,7 +57,8 @@ Outcome camera(std::vector<std::string> args) {
   std::istringstream in;
   std::ostringstream out;
   Outcome outcome;
-  outcome.status = runCommandLine(args, "/nowhere/bin/ledgerlens", in, out);
+  // The transcript and the refusals together, in the order written.
+  outcome.status = runCommandLine(args, "/nowhere/bin/ledgerlens", in, out, out, runInCameraBackend);
   outcome.out = out.str();
   return outcome;
 }
@@ -121,7 +123,7 @@ TEST(CameraCommand, RefusesBadArgumentsWithTheReason) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const Outcome refused = camera(c.args);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_TRUE(has(refused.out, std::string("ledgerlens camera: ") + c.reason)) << refused.out;
+    EXPECT_TRUE(has(refused.out, std::string("ledgerlens: ") + c.reason)) << refused.out;
   }
 }
 

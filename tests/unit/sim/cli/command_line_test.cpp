@@ -1,3 +1,4 @@
+#include "sim/camera/camera_backend.h"
 #include "sim/cli/command_line.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ Outcome run(const std::vector<std::string>& args, const std::string& input = "")
   std::istringstream in(input);
   std::ostringstream out;
   Outcome outcome;
-  outcome.status = runCommandLine(args, "/nowhere/bin/ledgerlens", in, out);
+  // The transcript and the refusals together, in the order written.
+  outcome.status = runCommandLine(args, "/nowhere/bin/ledgerlens", in, out, out, runInCameraBackend);
   outcome.out = out.str();
   return outcome;
 }
@@ -31,7 +33,47 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {
   Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(has(help.out, "usage:")) << help.out;
+  EXPECT_TRUE(has(help.out, "Usage: ledgerlens")) << help.out;
+  EXPECT_TRUE(has(help.out, "deck.csv, localization.csv, animators/ and demo.session")) << help.out;
+  Outcome camera = run({"camera", "--help"});
+  EXPECT_EQ(camera.status, 0);
+  EXPECT_TRUE(has(camera.out, "Usage: ledgerlens camera")) << camera.out;
+  EXPECT_TRUE(has(camera.out, "--intrinsics FILE")) << camera.out;
+}
+
+TEST(CommandLine, VersionPrintsTheProjectsVersion) {
+  Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("ledgerlens " LL_VERSION "\n")) << version.out;
+}
+
+TEST(CommandLine, TakesOptionsWithAnEqualsSignAndFilesAfterADoubleDash) {
+  const std::string demo = std::string(LL_CONTENT_DIR) + "/demo.session";
+  Outcome run1 = run({"--fps=30", "--content=" LL_CONTENT_DIR, "run", "--quiet", "--", demo});
+  EXPECT_EQ(run1.status, 0) << run1.out;
+  EXPECT_TRUE(has(run1.out, demo + ": ")) << run1.out;
+  Outcome badFps = run({"--fps=0", "run", demo});
+  EXPECT_EQ(badFps.status, 2);
+  EXPECT_TRUE(has(badFps.out, "ledgerlens: --fps needs a whole number from 1 to 1000, got '0'")) << badFps.out;
+}
+
+TEST(CommandLine, SuggestsTheNearestCommandOrOptionForAMisspeltOne) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {{"rnu", "x.session"}, "ledgerlens: unknown command 'rnu' (did you mean run?)"},
+      {{"--qiuet"}, "ledgerlens: unknown option '--qiuet' (did you mean --quiet?)"},
+      {{"camera", "--vidoe", "clip.avi"}, "ledgerlens: unknown option '--vidoe' to camera (did you mean --video?)"},
+      {{"launch"}, "ledgerlens: unknown command 'launch' (see ledgerlens --help)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Outcome refused = run(c.args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(has(refused.out, c.refusal)) << refused.out;
+  }
 }
 
 TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndTheReason) {
@@ -132,6 +174,16 @@ TEST(CommandLine, PlayReadsCommandsFromTheInputAndGoesOnAfterALineThatCannotRun)
   Outcome passing = run({"--content", LL_CONTENT_DIR, "--quiet", "play"},
                         "show T-01 0 0 0.3\nframes 1\nexpect CardsTracker.IsCardActive true\n");
   EXPECT_EQ(passing.status, 0) << passing.out;
+}
+
+TEST(CommandLine, SaysSoWhenTheCameraBackendsProgramIsMissing) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = runCommandLine({"print-kit", "kit"}, "/nowhere/bin/ledgerlens", in, out, err, execCameraBackend);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(has(err.str(), "ledgerlens: print-kit runs in /nowhere/bin/ledgerlens-camera, which is missing"))
+      << err.str();
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(CommandLine, PrintKitWritesEveryItemAndTheSheetIntoTheFolder) {

@@ -1,0 +1,18 @@
+#pragma once
+// Suggestions for a misspelt name: the known names closest to it by edit distance.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ll::sim {
+
+// The known names nearest to `name` (fewest single-character insertions, deletions, substitutions
+// and swaps of neighbours, case ignored), in the order given; none when even the nearest is too
+// far to be a slip of the keyboard: more than a third of the name's length, and at least one.
+std::vector<std::string> nearestNames(std::string_view name, const std::vector<std::string>& known);
+
+// " (did you mean Coins1?)" or " (did you mean T-01 or T-07?)"; empty when there is no near name.
+std::string didYouMean(std::string_view name, const std::vector<std::string>& known);
+
+}  // namespace ll::sim
