@@ -1,6 +1,7 @@
 #include "sim/runner/member_access.h"
 
-#include "engine/tracking/tracked_target.h"
+#include <set>
+
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
 
@@ -27,11 +28,9 @@ const Member* findIn(const Members& members, const std::string& name) {
 
 std::vector<Component*> MemberAccess::instances(const std::string& type, const std::string* objectName) const {
   std::vector<Component*> out;
-  app_.forEachComponent([&](Component& c) {
-    if (c.typeName() != type) return;
-    if (objectName && c.object().name() != *objectName) return;
-    out.push_back(&c);
-  });
+  for (Component* c : index_.ofType(type)) {
+    if (!objectName || c->object().name() == *objectName) out.push_back(c);
+  }
   return out;
 }
 
@@ -88,27 +87,43 @@ Value MemberAccess::read(const MemberPath& path) const {
   return value;
 }
 
-bool MemberAccess::isKnownTarget(const std::string& target) const {
-  for (TrackedTarget* t : app_.findComponents<TrackedTarget>()) {
-    if (t->targetName == target) return true;
+bool MemberAccess::isKnownTarget(const std::string& target) const { return index_.target(target) != nullptr; }
+
+std::vector<std::string> MemberAccess::memberNames(const std::string& type) const {
+  std::set<std::string> names;
+  const ComponentTypes::Info* info = app_.types().find(type);
+  if (!info) return {};
+  auto add = [&](const Members& members) {
+    for (const Member& m : members.list()) {
+      if (m.kind != Member::Kind::Operation) names.insert(m.name);
+    }
+  };
+  if (info->describeStatics) {
+    Members statics;
+    info->describeStatics(statics);
+    add(statics);
   }
-  return false;
+  for (Component* c : index_.ofType(type)) {
+    Members members;
+    c->describe(members);
+    add(members);
+    Members node;
+    c->object().describe(node);
+    add(node);
+  }
+  return {names.begin(), names.end()};
 }
 
 SceneObject& MemberAccess::followerContent(const std::string& target) const {
-  // A follower is any component with an `arTarget` that tracks TARGET and an `arContent`.
+  // A follower is any component with an `arTarget` that tracks TARGET and an `arContent`; the
+  // first made whose content is set places it.
   SceneObject* content = nullptr;
-  app_.forEachComponent([&](Component& c) {
-    if (content) return;
+  for (Component* c : index_.followersOf(target)) {
     Members members;
-    c.describe(members);
-    const Member* targetMember = members.find("arTarget");
-    const Member* contentMember = members.find("arContent");
-    if (!targetMember || !contentMember) return;
-    auto* tracked = dynamic_cast<TrackedTarget*>(targetMember->get().asObject());
-    if (!tracked || tracked->targetName != target) return;
-    content = dynamic_cast<SceneObject*>(contentMember->get().asObject());
-  });
+    c->describe(members);
+    content = dynamic_cast<SceneObject*>(members.find("arContent")->get().asObject());
+    if (content) break;
+  }
   if (!content) {
     throw ResolveError(isKnownTarget(target) ? "'" + target + "' has no follower with content"
                                              : "unknown target '" + target + "'");

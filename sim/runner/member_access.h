@@ -9,6 +9,7 @@
 
 #include "engine/app/application.h"
 #include "engine/component/value.h"
+#include "sim/runner/scene_index.h"
 #include "sim/session/session_script.h"
 
 namespace ll::sim {
@@ -18,9 +19,11 @@ class ResolveError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Keep one for many lookups: it indexes the scene's names on first use, and again only when the
+// application's components change.
 class MemberAccess {
  public:
-  explicit MemberAccess(Application& app) : app_(app) {}
+  explicit MemberAccess(Application& app) : app_(app), index_(app) {}
 
   // The value of a member path, following references member by member.
   Value read(const MemberPath& path) const;
@@ -31,6 +34,12 @@ class MemberAccess {
   SceneObject& followerContent(const std::string& target) const;
   bool isKnownTarget(const std::string& target) const;
 
+  // The names a session can use, sorted: printed items (TARGET), and the members `Type.member`
+  // can read on `type` (its static members, then those of its instances and of their objects).
+  // Unknown types have none.
+  std::vector<std::string> targetNames() const { return index_.targetNames(); }
+  std::vector<std::string> memberNames(const std::string& type) const;
+
   // Every member of every instance of `type` (all components when empty), one line each.
   std::vector<std::string> dump(const std::string& type) const;
 
@@ -40,6 +49,7 @@ class MemberAccess {
   Value readOf(Object& object, const std::string& member, const std::string& pathSoFar) const;
 
   Application& app_;
+  mutable SceneIndex index_;
 };
 
 }  // namespace ll::sim

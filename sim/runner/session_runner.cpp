@@ -69,12 +69,43 @@ Pose poseFrom(const double* position, const std::optional<double>* rotation, boo
   return pose;
 }
 
+// The entries of a list that drops its oldest ones, from a cursor on. The cursor counts every entry
+// ever added, so that it stays put when old entries are dropped.
+template <class List>
+class Unread {
+ public:
+  Unread(const List& list, std::size_t dropped, std::size_t cursor)
+      : list_(list), dropped_(dropped), from_(cursor > dropped ? cursor - dropped : 0) {}
+
+  // The index in the list of the first unread entry that matches, if any.
+  template <class Match>
+  std::optional<std::size_t> find(Match&& matches) const {
+    for (std::size_t i = from_; i < list_.size(); ++i) {
+      if (matches(list_[i])) return i;
+    }
+    return std::nullopt;
+  }
+  template <class F>
+  void forEach(F&& f) const {
+    for (std::size_t i = from_; i < list_.size(); ++i) f(list_[i]);
+  }
+  // The cursor past the entry at `index`, and past every entry.
+  std::size_t after(std::size_t index) const { return dropped_ + index + 1; }
+  std::size_t end() const { return dropped_ + list_.size(); }
+
+ private:
+  const List& list_;
+  std::size_t dropped_;
+  std::size_t from_;
+};
+
 }  // namespace
 
 SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out) {
   session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate,
                                           options_.camera ? &options_.camera->kit() : nullptr);
+  access_ = std::make_unique<MemberAccess>(session_->app());
   if (!options_.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options_.tracePath, options_.appendTrace);
   session_->app().log().setSink([this](const LogLine& line) {
     if (options_.recorder) options_.recorder->log(line);
@@ -172,8 +203,7 @@ void SessionRunner::queueClick(const SessionLine& line, const std::string& file,
 
 void SessionRunner::queueControl(const SessionLine& line, const std::string& file, const Selector& selector,
                                  bool toggle, bool value) {
-  MemberAccess access(session_->app());
-  SceneObject& node = access.node(selector, toggle ? MemberAccess::Control::Toggle : MemberAccess::Control::Button);
+  SceneObject& node = access_->node(selector, toggle ? MemberAccess::Control::Toggle : MemberAccess::Control::Button);
   if (options_.recorder) options_.recorder->commandTarget(node);
   InputAction action;
   action.kind = toggle ? InputAction::Kind::Toggle : InputAction::Kind::Tap;
@@ -187,136 +217,130 @@ void SessionRunner::queueControl(const SessionLine& line, const std::string& fil
   session_->app().queueInput(std::move(action));
 }
 
-void SessionRunner::execute(const SessionLine& line, const std::string& file) {
-  Application& app = session_->app();
-  SimTrackingKit& kit = session_->kit();
-  MemberAccess access(app);
-  auto requireTarget = [&](const std::string& target) {
-    if (!access.isKnownTarget(target)) throw ResolveError("unknown target '" + target + "'");
-  };
-  auto check = [&](bool held, const std::string& message) {
-    ++result_.checks;
-    if (!held) fail(file, line.line, message);
-  };
-  const Log& log = app.log();
-  if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) throw ResolveError(*why);
+// Plays one line: one function per command.
+struct SessionRunner::Play {
+  SessionRunner& runner;
+  const SessionLine& line;
+  const std::string& file;
 
-  std::visit(
-      [&](const auto& cmd) {
-        using T = std::decay_t<decltype(cmd)>;
-        if constexpr (std::is_same_v<T, WaitCmd>) {
-          const double frames = std::ceil(cmd.seconds / app.frameDuration() - kTimeTolerance);
-          if (frames > kMaxFramesPerLine) {
-            throw ResolveError("'" + line.source + "' is longer than a day of frames; wait less");
-          }
-          runFrames(static_cast<long>(frames));
-        } else if constexpr (std::is_same_v<T, FramesCmd>) {
-          runFrames(cmd.count);
-        } else if constexpr (std::is_same_v<T, ClickCmd>) {
-          queueClick(line, file, cmd);
-        } else if constexpr (std::is_same_v<T, ShowCmd>) {
-          requireTarget(cmd.target);
-          std::optional<Pose> pose;
-          if (cmd.hasPosition()) {
-            double p[3] = {*cmd.position[0], *cmd.position[1], *cmd.position[2]};
-            pose = poseFrom(p, cmd.rotation, cmd.hasRotation());
-          }
-          kit.show(cmd.target, pose);
-        } else if constexpr (std::is_same_v<T, MoveCmd>) {
-          requireTarget(cmd.target);
-          kit.move(cmd.target, poseFrom(cmd.position, cmd.rotation, cmd.hasRotation()));
-        } else if constexpr (std::is_same_v<T, HideCmd>) {
-          requireTarget(cmd.target);
-          kit.hide(cmd.target);
-        } else if constexpr (std::is_same_v<T, QrCmd>) {
-          kit.decodeText(cmd.text);
-        } else if constexpr (std::is_same_v<T, TapCmd>) {
-          queueControl(line, file, cmd.selector, false, false);
-        } else if constexpr (std::is_same_v<T, ToggleCmd>) {
-          queueControl(line, file, cmd.selector, true, cmd.on);
-        } else if constexpr (std::is_same_v<T, KeyCmd>) {
-          InputAction action;
-          action.kind = InputAction::Kind::Key;
-          action.key = keys::kEscape;
-          app.queueInput(std::move(action));
-        } else if constexpr (std::is_same_v<T, ExpectLogCmd>) {
-          const std::size_t first = log.dropped();
-          std::size_t from = logCursor_ > first ? logCursor_ - first : 0;
-          const auto& lines = log.lines();
-          std::size_t hit = lines.size();
-          for (std::size_t i = from; i < lines.size(); ++i) {
-            if (lines[i].text.find(cmd.text) != std::string::npos) {
-              hit = i;
-              break;
-            }
-          }
-          if (cmd.absent) {
-            check(hit == lines.size(), "expected no log line containing \"" + cmd.text + "\", got \"" +
-                                           (hit < lines.size() ? lines[hit].text : "") + "\"");
-            logCursor_ = log.totalWritten();
-          } else {
-            check(hit < lines.size(), "expected a log line containing \"" + cmd.text + "\", got none");
-            if (hit < lines.size()) logCursor_ = first + hit + 1;
-          }
-        } else if constexpr (std::is_same_v<T, ExpectMemberCmd>) {
-          Value actual = access.read(cmd.member);
-          std::string localized;
-          if (cmd.value.kind == ExpectedValue::Kind::LocKey) {
-            localized = app.localization().localize(cmd.value.text);
-          } else if (cmd.value.kind == ExpectedValue::Kind::LocMember) {
-            Value key = access.read(cmd.value.member);
-            if (!key.asText()) {
-              throw ResolveError("'" + cmd.value.member.text + "' holds " + key.toString() + ", not a key");
-            }
-            localized = app.localization().localize(*key.asText());
-          }
-          const bool held = matchesExpected(actual, cmd.value, localized) != cmd.negated;
-          std::string expected = (cmd.negated ? "not " : "") + cmd.value.written;
-          if (!localized.empty()) expected += " (\"" + localized + "\")";
-          check(held, "expected " + cmd.member.text + " " + expected + ", got " + actual.toString());
-        } else if constexpr (std::is_same_v<T, ExpectPlayedCmd>) {
-          auto* animator = dynamic_cast<StateAnimator*>(access.read(cmd.member).asObject());
-          if (!animator) throw ResolveError("'" + cmd.member.text + "' is not a state animator");
-          // The cursor counts across the animator's own drops of old names.
-          std::size_t& cursor = playedCursors_[animator->id().index * 4294967296ull + animator->id().generation];
-          const auto& played = animator->playedStates();
-          const std::size_t first = animator->playedStatesDropped();
-          std::size_t hit = played.size();
-          for (std::size_t i = cursor > first ? cursor - first : 0; i < played.size(); ++i) {
-            if (played[i] == cmd.state) {
-              hit = i;
-              break;
-            }
-          }
-          if (cmd.absent) {
-            check(hit == played.size(), "expected " + cmd.member.text + " not to have played " + cmd.state);
-            cursor = first + played.size();
-          } else {
-            std::string seen;
-            for (std::size_t i = cursor > first ? cursor - first : 0; i < played.size(); ++i) {
-              seen += (seen.empty() ? "" : ", ") + played[i];
-            }
-            check(hit < played.size(), "expected " + cmd.member.text + " to have played " + cmd.state + ", got " +
-                                           (seen.empty() ? std::string("nothing") : "[" + seen + "]"));
-            if (hit < played.size()) cursor = first + hit + 1;
-          }
-        } else if constexpr (std::is_same_v<T, ExpectShownCmd>) {
-          requireTarget(cmd.target);
-          const bool shown = access.followerContent(cmd.target).activeInHierarchy();
-          check(shown == cmd.shown, std::string("expected ") + cmd.target + (cmd.shown ? " shown" : " hidden") +
-                                        ", got " + (shown ? "shown" : "hidden"));
-        } else if constexpr (std::is_same_v<T, ExpectActiveCmd>) {
-          const bool active = access.node(cmd.selector, MemberAccess::Control::Any).activeInHierarchy();
-          check(active == cmd.active, "expected " + cmd.selector.text + (cmd.active ? " active" : " inactive") +
-                                          ", got " + (active ? "active" : "inactive"));
-        } else if constexpr (std::is_same_v<T, ExpectLanguageCmd>) {
-          const std::string& current = app.localization().currentLanguage();
-          check(current == cmd.language, "expected language " + cmd.language + ", got " + current);
-        } else if constexpr (std::is_same_v<T, DumpCmd>) {
-          for (const std::string& l : access.dump(cmd.type.value_or(""))) out_ << l << "\n";
-        }
-      },
-      line.command);
+  Application& app() const { return runner.session_->app(); }
+  SimTrackingKit& kit() const { return runner.session_->kit(); }
+  MemberAccess& access() const { return *runner.access_; }
+
+  void requireTarget(const std::string& target) const {
+    if (!access().isKnownTarget(target)) throw ResolveError("unknown target '" + target + "'");
+  }
+  void check(bool held, const std::string& message) const {
+    ++runner.result_.checks;
+    if (!held) runner.fail(file, line.line, message);
+  }
+
+  void operator()(const WaitCmd& cmd) const {
+    const double frames = std::ceil(cmd.seconds / app().frameDuration() - kTimeTolerance);
+    if (frames > kMaxFramesPerLine) throw ResolveError("'" + line.source + "' is longer than a day of frames; wait less");
+    runner.runFrames(static_cast<long>(frames));
+  }
+  void operator()(const FramesCmd& cmd) const { runner.runFrames(cmd.count); }
+  void operator()(const ClickCmd& cmd) const { runner.queueClick(line, file, cmd); }
+  void operator()(const ShowCmd& cmd) const {
+    requireTarget(cmd.target);
+    std::optional<Pose> pose;
+    if (cmd.hasPosition()) {
+      double p[3] = {*cmd.position[0], *cmd.position[1], *cmd.position[2]};
+      pose = poseFrom(p, cmd.rotation, cmd.hasRotation());
+    }
+    kit().show(cmd.target, pose);
+  }
+  void operator()(const MoveCmd& cmd) const {
+    requireTarget(cmd.target);
+    kit().move(cmd.target, poseFrom(cmd.position, cmd.rotation, cmd.hasRotation()));
+  }
+  void operator()(const HideCmd& cmd) const {
+    requireTarget(cmd.target);
+    kit().hide(cmd.target);
+  }
+  void operator()(const QrCmd& cmd) const { kit().decodeText(cmd.text); }
+  void operator()(const TapCmd& cmd) const { runner.queueControl(line, file, cmd.selector, false, false); }
+  void operator()(const ToggleCmd& cmd) const { runner.queueControl(line, file, cmd.selector, true, cmd.on); }
+  void operator()(const KeyCmd&) const {
+    InputAction action;
+    action.kind = InputAction::Kind::Key;
+    action.key = keys::kEscape;
+    app().queueInput(std::move(action));
+  }
+
+  void operator()(const ExpectLogCmd& cmd) const {
+    const Log& log = app().log();
+    const Unread unread(log.lines(), log.dropped(), runner.logCursor_);
+    const auto hit = unread.find([&](const LogLine& l) { return l.text.find(cmd.text) != std::string::npos; });
+    if (cmd.absent) {
+      check(!hit, "expected no log line containing \"" + cmd.text + "\", got \"" +
+                      (hit ? log.lines()[*hit].text : "") + "\"");
+      runner.logCursor_ = unread.end();
+    } else {
+      check(hit.has_value(), "expected a log line containing \"" + cmd.text + "\", got none");
+      if (hit) runner.logCursor_ = unread.after(*hit);
+    }
+  }
+
+  void operator()(const ExpectMemberCmd& cmd) const {
+    Value actual = access().read(cmd.member);
+    std::string localized;
+    if (cmd.value.kind == ExpectedValue::Kind::LocKey) {
+      localized = app().localization().localize(cmd.value.text);
+    } else if (cmd.value.kind == ExpectedValue::Kind::LocMember) {
+      Value key = access().read(cmd.value.member);
+      if (!key.asText()) throw ResolveError("'" + cmd.value.member.text + "' holds " + key.toString() + ", not a key");
+      localized = app().localization().localize(*key.asText());
+    }
+    const bool held = matchesExpected(actual, cmd.value, localized) != cmd.negated;
+    std::string expected = (cmd.negated ? "not " : "") + cmd.value.written;
+    if (!localized.empty()) expected += " (\"" + localized + "\")";
+    check(held, "expected " + cmd.member.text + " " + expected + ", got " + actual.toString());
+  }
+
+  void operator()(const ExpectPlayedCmd& cmd) const {
+    auto* animator = dynamic_cast<StateAnimator*>(access().read(cmd.member).asObject());
+    if (!animator) throw ResolveError("'" + cmd.member.text + "' is not a state animator");
+    // The cursor counts across the animator's own drops of old names.
+    std::size_t& cursor = runner.playedCursors_[animator->id().index * 4294967296ull + animator->id().generation];
+    const Unread unread(animator->playedStates(), animator->playedStatesDropped(), cursor);
+    const auto hit = unread.find([&](const std::string& state) { return state == cmd.state; });
+    if (cmd.absent) {
+      check(!hit, "expected " + cmd.member.text + " not to have played " + cmd.state);
+      cursor = unread.end();
+    } else {
+      std::string seen;
+      unread.forEach([&](const std::string& state) { seen += (seen.empty() ? "" : ", ") + state; });
+      check(hit.has_value(), "expected " + cmd.member.text + " to have played " + cmd.state + ", got " +
+                                 (seen.empty() ? std::string("nothing") : "[" + seen + "]"));
+      if (hit) cursor = unread.after(*hit);
+    }
+  }
+
+  void operator()(const ExpectShownCmd& cmd) const {
+    requireTarget(cmd.target);
+    const bool shown = access().followerContent(cmd.target).activeInHierarchy();
+    check(shown == cmd.shown, std::string("expected ") + cmd.target + (cmd.shown ? " shown" : " hidden") + ", got " +
+                                  (shown ? "shown" : "hidden"));
+  }
+  void operator()(const ExpectActiveCmd& cmd) const {
+    const bool active = access().node(cmd.selector, MemberAccess::Control::Any).activeInHierarchy();
+    check(active == cmd.active, "expected " + cmd.selector.text + (cmd.active ? " active" : " inactive") +
+                                    ", got " + (active ? "active" : "inactive"));
+  }
+  void operator()(const ExpectLanguageCmd& cmd) const {
+    const std::string& current = app().localization().currentLanguage();
+    check(current == cmd.language, "expected language " + cmd.language + ", got " + current);
+  }
+  void operator()(const DumpCmd& cmd) const {
+    for (const std::string& l : access().dump(cmd.type.value_or(""))) runner.out_ << l << "\n";
+  }
+};
+
+void SessionRunner::execute(const SessionLine& line, const std::string& file) {
+  if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) throw ResolveError(*why);
+  std::visit(Play{*this, line, file}, line.command);
 }
 
 void SessionRunner::finish() {
@@ -345,7 +369,6 @@ void collectTargets(const Command& command, std::vector<std::string>& out) {
 
 SessionResult SessionRunner::run(const SessionScript& script) {
   if (options_.recorder) options_.recorder->nameSession(script.file);
-  MemberAccess access(session_->app());
   for (const SessionLine& line : script.lines) {
     if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) {
       out_ << script.file << ":" << line.line << ": " << *why << "\n";
@@ -356,7 +379,7 @@ SessionResult SessionRunner::run(const SessionScript& script) {
     std::vector<std::string> targets;
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {
-      if (!access.isKnownTarget(target)) {
+      if (!access_->isKnownTarget(target)) {
         out_ << script.file << ":" << line.line << ": unknown target '" << oneLine(target) << "'\n";
         if (options_.recorder) {
           options_.recorder->message(session_->app().time(), line.line, "unknown target '" + target + "'", true);

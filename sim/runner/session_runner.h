@@ -16,6 +16,7 @@
 
 namespace ll::sim {
 
+class MemberAccess;
 class TraceWriter;
 namespace view {
 class FrameRecorder;
@@ -80,8 +81,11 @@ class SessionRunner {
   // Lets a stopped session go on (at the keyboard a line that could not run is simply retried).
   void clearStop() { result_.stopped = false; }
   AppSession& session() { return *session_; }
+  // Resolves the names sessions use on this start (and lists the known ones).
+  MemberAccess& access() { return *access_; }
 
  private:
+  struct Play;  // one function per command
   void execute(const SessionLine& line, const std::string& file);
   void afterFrame();
   void recordFrame();
@@ -94,6 +98,7 @@ class SessionRunner {
   RunOptions options_;
   std::ostream& out_;
   std::unique_ptr<AppSession> session_;
+  std::unique_ptr<MemberAccess> access_;
   std::unique_ptr<TraceWriter> trace_;
   SessionResult result_;
   std::size_t logCursor_ = 0;  // absolute number of the first log line not yet used up
