@@ -12,7 +12,7 @@ namespace ll::sim {
 
 int runInCameraBackend(const Arguments& parsed, const std::vector<std::string>& /*args*/,
                        const std::string& executablePath, std::ostream& out, std::ostream& err) {
-  if (parsed.command == "camera") return runCameraCommand(parsed.camera, executablePath, out);
+  if (parsed.command == "camera") return runCameraCommand(parsed.camera, executablePath, out, err);
   if (parsed.command == "print-kit") {
     content::ContentFiles files;
     try {

@@ -51,20 +51,12 @@ camera::Intrinsics intrinsicsFor(const CameraArguments& a, cv::Size frameSize) {
 }
 
 // Reads and parses the session before the camera opens, so that a bad line costs no start.
-SessionScript readSession(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SessionError(path, 0, "cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseSession(path, text.str());
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out) {
+int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out, std::ostream& err) {
   // Writing over the video being read would lose it.
   for (const std::string* written : {&a.outPath, &a.viewPath}) {
     if (!written->empty() && !a.video.empty() && sameFile(*written, a.video)) {
@@ -72,7 +64,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
     }
   }
   std::optional<SessionScript> script;
-  if (!a.sessionPath.empty()) script = readSession(a.sessionPath);
+  if (!a.sessionPath.empty()) script = readSessionFile(a.sessionPath);
 
   std::unique_ptr<camera::FrameSource> source =
       a.video.empty() ? camera::openCameraDevice(a.device) : camera::openVideoFile(a.video);
@@ -101,6 +93,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   options.quiet = a.quiet;
   options.recorder = recorder.get();
   options.camera = &camera;
+  options.errors = &err;
 
   int status = 0;
   {
@@ -124,7 +117,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
         idle = kit.framesRead() == lastRead ? idle + 1 : 0;
         lastRead = kit.framesRead();
         if (idle >= kFramesWithoutCamera) {
-          out << "ledgerlens camera: " << sourceName << ": no frame came for " << kFramesWithoutCamera
+          err << "ledgerlens camera: " << sourceName << ": no frame came for " << kFramesWithoutCamera
               << " application frames\n";
           status = 2;
           break;
@@ -133,7 +126,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
       if (recorder) recorder->endSession(0, 0, status == 2);
     }
     if (camera.cameraKit().framesRead() == 0) {
-      out << "ledgerlens camera: " << sourceName << ": no frame could be read\n";
+      err << "ledgerlens camera: " << sourceName << ": no frame could be read\n";
       status = 2;
     }
   }
@@ -156,22 +149,23 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
 
 }  // namespace
 
-int runCameraCommand(const CameraArguments& a, const std::string& executablePath, std::ostream& out) {
+int runCameraCommand(const CameraArguments& a, const std::string& executablePath, std::ostream& out,
+                     std::ostream& err) {
   content::ContentFiles files;
   try {
     files = content::loadContentFiles(a.contentDir.empty() ? findDefaultContent(executablePath) : a.contentDir);
   } catch (const std::runtime_error& e) {
-    out << e.what() << "\n";
+    err << e.what() << "\n";
     return 2;
   }
   try {
-    return run(a, files, out);
+    return run(a, files, out, err);
   } catch (const SessionError& e) {
-    out << e.what() << "\n";
+    err << e.what() << "\n";
     return 2;
   } catch (const std::exception& e) {
     // The camera, the video, the intrinsics file or the output video: each message names it.
-    out << "ledgerlens camera: " << e.what() << "\n";
+    err << "ledgerlens camera: " << e.what() << "\n";
     return 2;
   }
 }

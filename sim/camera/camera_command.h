@@ -11,6 +11,8 @@
 namespace ll::sim {
 
 // Runs the command; returns its exit status (0 every check held, 1 a check failed, 2 could not run).
-int runCameraCommand(const CameraArguments& arguments, const std::string& executablePath, std::ostream& out);
+// The summary and the transcript go to `out`, what could not be opened or run to `err`.
+int runCameraCommand(const CameraArguments& arguments, const std::string& executablePath, std::ostream& out,
+                     std::ostream& err);
 
 }  // namespace ll::sim

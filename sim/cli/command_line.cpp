@@ -92,6 +92,7 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
       recorder = std::make_unique<view::FrameRecorder>(files);
       a.options.recorder = recorder.get();
     }
+    a.options.errors = &err;
     int status = 0;
     if (a.command == "play") {
       status = playAtPrompt(files, a.options, in, out);

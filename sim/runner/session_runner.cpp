@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 #include "engine/anim/state_animator.h"
@@ -102,7 +100,7 @@ class Unread {
 }  // namespace
 
 SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out) {
+    : options_(std::move(options)), out_(out), err_(options_.errors ? *options_.errors : out) {
   session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate,
                                           options_.camera ? &options_.camera->kit() : nullptr);
   access_ = std::make_unique<MemberAccess>(session_->app());
@@ -144,7 +142,7 @@ void SessionRunner::afterFrame() {
 
 void SessionRunner::fail(const std::string& file, int line, const std::string& message) {
   ++result_.failures;
-  out_ << file << ":" << line << ": " << oneLine(message) << "\n";
+  err_ << file << ":" << line << ": " << oneLine(message) << "\n";
   if (options_.recorder) options_.recorder->message(session_->app().time(), line, message, true);
 }
 
@@ -169,11 +167,11 @@ bool SessionRunner::runLine(const SessionLine& line, const std::string& file) {
   try {
     execute(line, file);
   } catch (const ResolveError& e) {
-    out_ << file << ":" << line.line << ": " << oneLine(e.what()) << "\n";
+    err_ << file << ":" << line.line << ": " << oneLine(e.what()) << "\n";
     if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, e.what(), true);
     result_.stopped = true;
   } catch (const SessionError& e) {
-    out_ << oneLine(e.what()) << "\n";
+    err_ << oneLine(e.what()) << "\n";
     if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, e.what(), true);
     result_.stopped = true;
   }
@@ -371,7 +369,7 @@ SessionResult SessionRunner::run(const SessionScript& script) {
   if (options_.recorder) options_.recorder->nameSession(script.file);
   for (const SessionLine& line : script.lines) {
     if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) {
-      out_ << script.file << ":" << line.line << ": " << *why << "\n";
+      err_ << script.file << ":" << line.line << ": " << *why << "\n";
       if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, *why, true);
       result_.stopped = true;
       return result_;
@@ -380,7 +378,7 @@ SessionResult SessionRunner::run(const SessionScript& script) {
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {
       if (!access_->isKnownTarget(target)) {
-        out_ << script.file << ":" << line.line << ": unknown target '" << oneLine(target) << "'\n";
+        err_ << script.file << ":" << line.line << ": unknown target '" << oneLine(target) << "'\n";
         if (options_.recorder) {
           options_.recorder->message(session_->app().time(), line.line, "unknown target '" + target + "'", true);
         }
@@ -411,20 +409,13 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
                     const RunOptions& options, std::ostream& out) {
   int worst = 0;
   RunOptions sessionOptions = options;
+  std::ostream& err = options.errors ? *options.errors : out;
   for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      out << file << ":0: cannot be read\n";
-      worst = 2;
-      continue;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     SessionScript script;
     try {
-      script = parseSession(file, text.str());
+      script = readSessionFile(file);
     } catch (const SessionError& e) {
-      out << oneLine(e.what()) << "\n";
+      err << oneLine(e.what()) << "\n";
       worst = 2;
       continue;
     }

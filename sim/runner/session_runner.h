@@ -51,6 +51,8 @@ struct RunOptions {
   bool appendTrace = false;  // later sessions of one run add to the same trace
   view::FrameRecorder* recorder = nullptr;  // --view: records the frames of every session for the page
   SessionCamera* camera = nullptr;          // none: the simulated kit is the camera
+  // Failures and lines that could not run; none: the transcript's stream.
+  std::ostream* errors = nullptr;
 };
 
 struct SessionResult {
@@ -97,6 +99,7 @@ class SessionRunner {
 
   RunOptions options_;
   std::ostream& out_;
+  std::ostream& err_;
   std::unique_ptr<AppSession> session_;
   std::unique_ptr<MemberAccess> access_;
   std::unique_ptr<TraceWriter> trace_;
@@ -105,7 +108,8 @@ class SessionRunner {
   std::map<std::uint64_t, std::size_t> playedCursors_;  // per animator: first played state not used up
 };
 
-// Runs each session file on its own fresh start; returns the worst exit status (0, 1 or 2).
+// Runs each session file on its own fresh start; returns the worst exit status (0, 1 or 2). A file
+// that cannot be read or parsed is reported on options.errors (else `out`) and skipped.
 int runSessionFiles(const std::vector<std::string>& files, const content::ContentFiles& content,
                     const RunOptions& options, std::ostream& out);
 

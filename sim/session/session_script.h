@@ -109,6 +109,10 @@ struct SessionScript {
 // Target names are not checked here: the runner checks them against the content it runs on.
 SessionScript parseSession(const std::string& file, const std::string& text);
 
+// Reads and parses a session file. What cannot be read (missing, a directory, too large, a read
+// error) throws SessionError(path, 0, the reason, the system's where it gave one).
+SessionScript readSessionFile(const std::string& path);
+
 // Parses one line (for `ledgerlens play`); returns nothing for a blank or comment-only line.
 std::optional<SessionLine> parseSessionLine(const std::string& file, int line, const std::string& text);
 

@@ -176,6 +176,31 @@ TEST(CommandLine, PlayReadsCommandsFromTheInputAndGoesOnAfterALineThatCannotRun)
   EXPECT_EQ(passing.status, 0) << passing.out;
 }
 
+TEST(CommandLine, SendsFailuresAndRefusalsToTheErrorStreamAndTheTranscriptToTheOutput) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ll_streams_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  const std::string session = (dir / "fails.session").string();
+  std::ofstream(session, std::ios::binary) << "frames 1\nexpect CardsTracker.IsCardActive true\n";
+  const std::string missing = (dir / "missing.session").string();
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = runCommandLine({"--content", LL_CONTENT_DIR, "run", session, dir.string(), missing},
+                                    "/nowhere/bin/ledgerlens", in, out, err, runInCameraBackend);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(has(out.str(), "> expect CardsTracker.IsCardActive true")) << out.str();
+  EXPECT_TRUE(has(out.str(), session + ": 0 passed, 1 failed")) << out.str();
+  EXPECT_FALSE(has(out.str(), "expected CardsTracker")) << out.str();
+  EXPECT_TRUE(has(err.str(), session + ":2: expected CardsTracker.IsCardActive true, got false")) << err.str();
+  EXPECT_TRUE(has(err.str(), dir.string() + ":0: is a directory")) << err.str();
+  EXPECT_TRUE(has(err.str(), missing + ":0: No such file or directory")) << err.str();
+
+  std::ostringstream out2, err2;
+  EXPECT_EQ(runCommandLine({"--fps", "fast"}, "/nowhere/bin/ledgerlens", in, out2, err2, runInCameraBackend), 2);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_TRUE(err2.str().starts_with("ledgerlens: --fps needs")) << err2.str();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, SaysSoWhenTheCameraBackendsProgramIsMissing) {
   std::istringstream in;
   std::ostringstream out, err;
