@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
+#include "sim/session/nearest_names.h"
 
 namespace ll::sim {
 
@@ -24,6 +25,24 @@ const Member* findIn(const Members& members, const std::string& name) {
   return m && m->kind != Member::Kind::Operation ? m : nullptr;
 }
 
+void addReadable(const Members& members, std::vector<std::string>& names) {
+  for (const Member& m : members.list()) {
+    if (m.kind != Member::Kind::Operation) names.push_back(m.name);
+  }
+}
+
+// Whether a node carries the control a selector asks for.
+bool carries(SceneObject& o, MemberAccess::Control control) {
+  auto* button = o.getComponent<Button>();
+  auto* toggle = o.getComponent<Toggle>();
+  switch (control) {
+    case MemberAccess::Control::Button: return button != nullptr;
+    case MemberAccess::Control::Toggle: return toggle != nullptr;
+    case MemberAccess::Control::Any: return button || toggle;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<Component*> MemberAccess::instances(const std::string& type, const std::string* objectName) const {
@@ -34,30 +53,35 @@ std::vector<Component*> MemberAccess::instances(const std::string& type, const s
   return out;
 }
 
-Value MemberAccess::readOf(Object& object, const std::string& member, const std::string& pathSoFar) const {
+Value MemberAccess::readOf(Object& object, const std::string& member, const std::string& pathSoFar,
+                           std::vector<std::string> known) const {
   Members members;
   SceneObject* node = dynamic_cast<SceneObject*>(&object);
   if (auto* component = dynamic_cast<Component*>(&object)) {
     component->describe(members);
     if (const Member* m = findIn(members, member)) return m->get();
+    addReadable(members, known);
     node = &component->object();
     members = Members();
   }
   if (node) {
     node->describe(members);
     if (const Member* m = findIn(members, member)) return m->get();
+    addReadable(members, known);
   }
-  throw ResolveError("'" + pathSoFar + "' has no member '" + member + "'");
+  throw ResolveError("'" + pathSoFar + "' has no member '" + member + "'" + didYouMean(member, known));
 }
 
 Value MemberAccess::readFirst(const MemberPath& path) const {
   const ComponentTypes::Info* info = app_.types().find(path.type);
-  if (!info) throw ResolveError("unknown type '" + path.type + "'");
+  if (!info) throw ResolveError("unknown type '" + path.type + "'" + didYouMean(path.type, typeNames()));
   const std::string& first = path.members.front();
+  std::vector<std::string> statics;
   if (info->describeStatics && !path.object) {
-    Members statics;
-    info->describeStatics(statics);
-    if (const Member* m = findIn(statics, first)) return m->get();
+    Members members;
+    info->describeStatics(members);
+    if (const Member* m = findIn(members, first)) return m->get();
+    addReadable(members, statics);
   }
   std::vector<Component*> found = instances(path.type, path.object ? &*path.object : nullptr);
   if (found.empty()) {
@@ -68,7 +92,7 @@ Value MemberAccess::readFirst(const MemberPath& path) const {
     throw ResolveError(path.type + " is ambiguous: " + std::to_string(found.size()) + " instances (on " +
                        joinNames(found) + "); name one as " + path.type + "[object]." + first);
   }
-  return readOf(*found.front(), first, path.type + (path.object ? "[" + *path.object + "]" : ""));
+  return readOf(*found.front(), first, path.type + (path.object ? "[" + *path.object + "]" : ""), std::move(statics));
 }
 
 Value MemberAccess::read(const MemberPath& path) const {
@@ -88,6 +112,29 @@ Value MemberAccess::read(const MemberPath& path) const {
 }
 
 bool MemberAccess::isKnownTarget(const std::string& target) const { return index_.target(target) != nullptr; }
+
+std::string MemberAccess::unknownTarget(const std::string& target) const {
+  return "unknown target '" + target + "'" + didYouMean(target, targetNames());
+}
+
+std::vector<std::string> MemberAccess::typeNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : app_.types().all()) names.push_back(entry.first);
+  return names;
+}
+
+std::vector<std::string> MemberAccess::controlNames(const std::string& target, Control control) const {
+  std::set<std::string> names;
+  auto visit = [&](auto& self, SceneObject& o) -> void {
+    if (carries(o, control)) {
+      if (!o.tag().empty()) names.insert(o.tag());
+      if (!o.name().empty()) names.insert(o.name());
+    }
+    for (SceneObject* child : o.children()) self(self, *child);
+  };
+  visit(visit, followerContent(target));
+  return {names.begin(), names.end()};
+}
 
 std::vector<std::string> MemberAccess::memberNames(const std::string& type) const {
   std::set<std::string> names;
@@ -126,7 +173,7 @@ SceneObject& MemberAccess::followerContent(const std::string& target) const {
   }
   if (!content) {
     throw ResolveError(isKnownTarget(target) ? "'" + target + "' has no follower with content"
-                                             : "unknown target '" + target + "'");
+                                             : unknownTarget(target));
   }
   return *content;
 }
@@ -166,7 +213,7 @@ SceneObject& MemberAccess::node(const Selector& selector, Control control) const
     if (!match) {
       const char* what = control == Control::Button ? "button" : control == Control::Toggle ? "toggle" : "node";
       throw ResolveError("no " + std::string(what) + " named or tagged '" + name + "' in the content of '" +
-                         inTarget->target + "'");
+                         inTarget->target + "'" + didYouMean(name, controlNames(inTarget->target, control)));
     }
     return *match;
   }
@@ -180,7 +227,9 @@ SceneObject& MemberAccess::node(const Selector& selector, Control control) const
 
 std::vector<std::string> MemberAccess::dump(const std::string& type) const {
   std::vector<std::string> lines;
-  if (!type.empty() && !app_.types().find(type)) throw ResolveError("unknown type '" + type + "'");
+  if (!type.empty() && !app_.types().find(type)) {
+    throw ResolveError("unknown type '" + type + "'" + didYouMean(type, typeNames()));
+  }
   for (const auto& [name, info] : app_.types().all()) {
     if ((!type.empty() && name != type) || !info.describeStatics) continue;
     Members statics;

@@ -39,6 +39,13 @@ class MemberAccess {
   // Unknown types have none.
   std::vector<std::string> targetNames() const { return index_.targetNames(); }
   std::vector<std::string> memberNames(const std::string& type) const;
+  // Every component type's name, sorted.
+  std::vector<std::string> typeNames() const;
+  // The names and tags of the nodes in TARGET's content that carry the control, sorted: what
+  // `tap TARGET:NAME` (Button), `toggle` (Toggle) or either (Any) can name. Throws as followerContent.
+  std::vector<std::string> controlNames(const std::string& target, Control control) const;
+  // "unknown target 'T-9'" with the nearest known names.
+  std::string unknownTarget(const std::string& target) const;
 
   // Every member of every instance of `type` (all components when empty), one line each.
   std::vector<std::string> dump(const std::string& type) const;
@@ -46,7 +53,9 @@ class MemberAccess {
  private:
   std::vector<Component*> instances(const std::string& type, const std::string* objectName) const;
   Value readFirst(const MemberPath& path) const;
-  Value readOf(Object& object, const std::string& member, const std::string& pathSoFar) const;
+  // `known`: more names that a missing member's suggestions draw on (the type's statics).
+  Value readOf(Object& object, const std::string& member, const std::string& pathSoFar,
+               std::vector<std::string> known = {}) const;
 
   Application& app_;
   mutable SceneIndex index_;

@@ -32,6 +32,12 @@ std::string formatTime(double t) {
 // sequence can neither split a line of the transcript nor act on the terminal.
 std::string oneLine(std::string_view text) { return hexEscapeControl(text); }
 
+// A value as a session writes it, so that a failure's "got" can be pasted into an expect line.
+std::string sessionValue(const Value& value) {
+  if (const auto* text = value.asText()) return quotedSessionWord(*text);
+  return value.toString();
+}
+
 // Why a command cannot be played where the session runs, if it cannot: on camera frames the
 // video decides what is seen, and only there is there an image to click on.
 std::optional<std::string> refusal(const Command& command, bool onCamera) {
@@ -226,7 +232,7 @@ struct SessionRunner::Play {
   MemberAccess& access() const { return *runner.access_; }
 
   void requireTarget(const std::string& target) const {
-    if (!access().isKnownTarget(target)) throw ResolveError("unknown target '" + target + "'");
+    if (!access().isKnownTarget(target)) throw ResolveError(access().unknownTarget(target));
   }
   void check(bool held, const std::string& message) const {
     ++runner.result_.checks;
@@ -272,11 +278,11 @@ struct SessionRunner::Play {
     const Unread unread(log.lines(), log.dropped(), runner.logCursor_);
     const auto hit = unread.find([&](const LogLine& l) { return l.text.find(cmd.text) != std::string::npos; });
     if (cmd.absent) {
-      check(!hit, "expected no log line containing \"" + cmd.text + "\", got \"" +
-                      (hit ? log.lines()[*hit].text : "") + "\"");
+      check(!hit, "expected no log line containing " + quotedSessionWord(cmd.text) + ", got " +
+                      quotedSessionWord(hit ? log.lines()[*hit].text : ""));
       runner.logCursor_ = unread.end();
     } else {
-      check(hit.has_value(), "expected a log line containing \"" + cmd.text + "\", got none");
+      check(hit.has_value(), "expected a log line containing " + quotedSessionWord(cmd.text) + ", got none");
       if (hit) runner.logCursor_ = unread.after(*hit);
     }
   }
@@ -293,8 +299,8 @@ struct SessionRunner::Play {
     }
     const bool held = matchesExpected(actual, cmd.value, localized) != cmd.negated;
     std::string expected = (cmd.negated ? "not " : "") + cmd.value.written;
-    if (!localized.empty()) expected += " (\"" + localized + "\")";
-    check(held, "expected " + cmd.member.text + " " + expected + ", got " + actual.toString());
+    if (!localized.empty()) expected += " (" + quotedSessionWord(localized) + ")";
+    check(held, "expected " + cmd.member.text + " " + expected + ", got " + sessionValue(actual));
   }
 
   void operator()(const ExpectPlayedCmd& cmd) const {
@@ -378,10 +384,9 @@ SessionResult SessionRunner::run(const SessionScript& script) {
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {
       if (!access_->isKnownTarget(target)) {
-        err_ << script.file << ":" << line.line << ": unknown target '" << oneLine(target) << "'\n";
-        if (options_.recorder) {
-          options_.recorder->message(session_->app().time(), line.line, "unknown target '" + target + "'", true);
-        }
+        const std::string why = access_->unknownTarget(target);
+        err_ << script.file << ":" << line.line << ": " << oneLine(why) << "\n";
+        if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, why, true);
         result_.stopped = true;
         return result_;
       }

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace ll::sim {
 
 namespace {
 
 char folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char same(char c) { return c; }
 
 // Optimal string alignment distance: Levenshtein with a swap of two neighbours as one edit.
+template <char (*folded)(char)>
 std::size_t editDistance(std::string_view a, std::string_view b) {
   const std::size_t n = a.size(), m = b.size();
   std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
@@ -31,11 +34,15 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> nearestNames(std::string_view name, const std::vector<std::string>& known) {
   const std::size_t limit = std::max<std::size_t>(1, name.size() / 3);
-  std::size_t best = limit + 1;
+  // Nearest ignoring case; among those, nearest as written (CurrentQRCod: CurrentQRCode before
+  // currentQRCode).
+  std::pair<std::size_t, std::size_t> best{limit + 1, 0};
   std::vector<std::string> nearest;
   for (const std::string& candidate : known) {
     if (candidate == name) continue;
-    const std::size_t distance = editDistance(name, candidate);
+    const std::size_t loose = editDistance<folded>(name, candidate);
+    if (loose > limit) continue;
+    const std::pair<std::size_t, std::size_t> distance{loose, editDistance<same>(name, candidate)};
     if (distance > best) continue;
     if (distance < best) {
       best = distance;

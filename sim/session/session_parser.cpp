@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "sim/session/nearest_names.h"
+
 namespace ll::sim {
 namespace {
 
@@ -283,7 +285,7 @@ class LineParser {
       if (!isIdentifier(words_[1].text)) fail("'dump' takes an optional type name, got '" + written(1) + "'");
       return DumpCmd{words_[1].text};
     }
-    fail("unknown command '" + name + "'");
+    fail("unknown command '" + name + "'" + didYouMean(name, sessionCommandNames()));
   }
 
   Command waitCmd() const {
@@ -489,6 +491,27 @@ SessionScript parseSession(const std::string& file, const std::string& text) {
     }
   }
   return script;
+}
+
+const std::vector<std::string>& sessionCommandNames() {
+  static const std::vector<std::string> names = {"wait", "frames", "show", "move", "hide",  "qr",
+                                                 "tap",  "toggle", "key",  "click", "expect", "dump"};
+  return names;
+}
+
+std::string quotedSessionWord(const std::string& text) {
+  std::string word = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      word += '\\';
+      word += c;
+    } else if (c == '\n') {
+      word += "\\n";
+    } else {
+      word += c;
+    }
+  }
+  return word + "\"";
 }
 
 }  // namespace ll::sim

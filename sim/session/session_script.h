@@ -109,6 +109,13 @@ struct SessionScript {
 // Target names are not checked here: the runner checks them against the content it runs on.
 SessionScript parseSession(const std::string& file, const std::string& text);
 
+// The commands a session line can start with.
+const std::vector<std::string>& sessionCommandNames();
+
+// `text` as one quoted session word: every byte as it is but for \" \\ and \n, so that the
+// parser reads back exactly `text`.
+std::string quotedSessionWord(const std::string& text);
+
 // Reads and parses a session file. What cannot be read (missing, a directory, too large, a read
 // error) throws SessionError(path, 0, the reason, the system's where it gave one).
 SessionScript readSessionFile(const std::string& path);

@@ -29,20 +29,7 @@ std::string pathBelow(const SceneObject& node, const SceneObject& ancestor) {
 
 }  // namespace
 
-std::string quoted(const std::string& text) {
-  std::string word = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      word += '\\';
-      word += c;
-    } else if (c == '\n') {
-      word += "\\n";
-    } else {
-      word += c;
-    }
-  }
-  return word + "\"";
-}
+std::string quoted(const std::string& text) { return sim::quotedSessionWord(text); }
 
 std::string sessionWord(const std::string& text) { return needsQuotes(text) ? quoted(text) : text; }
 

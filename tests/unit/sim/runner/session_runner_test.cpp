@@ -322,3 +322,40 @@ TEST(SessionRunner, OnAnOutsideCameraRefusesToPlaceItemsNamingTheLine) {
 
 }  // namespace
 }  // namespace ll::sim
+
+namespace ll::sim {
+namespace {
+
+TEST(SessionRunner, OffersTheNearestKnownNameForAMisspeltTargetTypeMemberOrField) {
+  struct Case {
+    const char* session;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"show T-3\n", "unknown target 'T-3' (did you mean T-03?)"},
+      {"expect CardTracker.IsCardActive false\n", "unknown type 'CardTracker' (did you mean CardsTracker?)"},
+      {"expect CardsTracker.CurrentQRCod \"\"\n", "has no member 'CurrentQRCod' (did you mean CurrentQRCode?)"},
+      {"show T-03\nframes 2\ntap T-03:Coin1\n", "no button named or tagged 'Coin1' in the content of 'T-03' (did you mean Coins1?)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.session);
+    const Outcome run = runSession(c.session);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_TRUE(has(run.out, c.message)) << run.out;
+  }
+}
+
+TEST(SessionRunner, AFailedExpectWritesTheValuesAsASessionWouldSoTheyCanBePastedBack) {
+  const Outcome run = runSession(
+      "show T-03\n"
+      "qr \"ha \\\"ha\\\" ha\"\n"
+      "frames 2\n"
+      "expect CardsTracker.CurrentQRCode \"ho\"\n"
+      "expect log \"no \\\"such\\\" line\"\n");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(reports(run, 4, "expected CardsTracker.CurrentQRCode \"ho\", got \"ha \\\"ha\\\" ha\"")) << run.out;
+  EXPECT_TRUE(reports(run, 5, "expected a log line containing \"no \\\"such\\\" line\", got none")) << run.out;
+}
+
+}  // namespace
+}  // namespace ll::sim

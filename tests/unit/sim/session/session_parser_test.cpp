@@ -164,7 +164,7 @@ TEST(SessionParser, ParsesEveryCommandIntoItsFields) {
 
 TEST(SessionParser, RefusesAnInvalidLineNamingItsLineAndWhatIsWrong) {
   const Case cases[] = {
-      {"jump 3", "unknown command 'jump'"},
+      {"jump 3", "unknown command 'jump' (did you mean dump?)"},
       {"wait abc", "bad number 'abc'"},
       {"wait 1.2.3", "bad number '1.2.3'"},
       {"wait inf", "bad number 'inf'"},
