@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -95,7 +96,9 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     a.options.errors = &err;
     int status = 0;
     if (a.command == "play") {
-      status = playAtPrompt(files, a.options, in, out);
+      // Editing only where a person types: tests and scripts pipe their lines in.
+      const bool atTerminal = &in == &std::cin && ::isatty(STDIN_FILENO) == 1;
+      status = playAtPrompt(files, a.options, in, out, atTerminal);
     } else {
       if (a.command.empty()) a.files = {contentDir + "/demo.session"};
       status = runSessionFiles(a.files, files, a.options, out);

@@ -1,40 +1,96 @@
 #include "sim/cli/prompt.h"
 
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
+#include "engine/core/log.h"
+#include "sim/cli/line_editor.h"
+#include "sim/cli/prompt_commands.h"
+#include "sim/runner/member_access.h"
 #include "sim/view/frame_recorder.h"
 
 namespace ll::sim {
 
-int playAtPrompt(const content::ContentFiles& files, const RunOptions& options, std::istream& in, std::ostream& out) {
+namespace {
+
+constexpr const char* kFile = "stdin";  // what messages call the typed lines
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream split(text);
+  std::vector<std::string> words;
+  for (std::string w; split >> w;) words.push_back(w);
+  return words;
+}
+
+}  // namespace
+
+int playAtPrompt(const content::ContentFiles& files, const RunOptions& options, std::istream& in, std::ostream& out,
+                 bool atTerminal) {
+  std::ostream& err = options.errors ? *options.errors : out;
   SessionRunner runner(files, options, out);
   runner.startUp();
-  if (options.recorder) options.recorder->nameSession("stdin");
-  out << "ledgerlens play: type session commands, one a line (end with Ctrl-D)\n";
-  std::string text;
+  if (options.recorder) options.recorder->nameSession(kFile);
+  out << "ledgerlens play: type session commands, one a line (help lists them; Ctrl-D ends)\n";
+  std::unique_ptr<LineEditor> editor;
+  if (atTerminal) {
+    editor = std::make_unique<LineEditor>(
+        [&runner](const std::string& before, const std::string& word) { return completePromptWord(before, word, runner); });
+  }
+  auto next = [&]() -> std::optional<std::string> {
+    if (editor) {
+      out.flush();
+      err.flush();
+      return editor->read("ledgerlens> ");
+    }
+    std::string text;
+    if (std::getline(in, text)) return text;
+    return std::nullopt;
+  };
+
   int number = 0;
-  while (std::getline(in, text)) {
+  while (std::optional<std::string> text = next()) {
     ++number;
     try {
-      std::optional<SessionLine> line = parseSessionLine("stdin", number, text);
+      if (answerPromptCommand(wordsOf(*text), runner, out)) continue;
+    } catch (const ResolveError& e) {
+      err << kFile << ":" << number << ": " << hexEscapeControl(e.what()) << "\n";
+      continue;
+    }
+    try {
+      std::optional<SessionLine> line = parseSessionLine(kFile, number, *text);
       if (!line) continue;
-      if (!runner.runLine(*line, "stdin")) {
-        if (runner.result().quit) break;
+      if (runner.result().quit) {
+        runner.notPlayed(kFile, number);
+        continue;
+      }
+      const SessionResult before = runner.result();
+      if (!runner.runLine(*line, kFile)) {
+        if (runner.result().quit) {
+          out << "the application quit: lines after this one are not played (Ctrl-D ends)\n";
+          continue;
+        }
         // A line that could not be run stops a file, but at the keyboard the user simply retries.
         out << "(line not run)\n";
         runner.clearStop();
+      } else if (!options.quiet && runner.result().checks > before.checks &&
+                 runner.result().failures == before.failures) {
+        out << "ok\n";
       }
     } catch (const SessionError& e) {
-      out << e.what() << "\n";
+      // The line as typed may hold a terminal's escape bytes (an arrow key without editing).
+      err << hexEscapeControl(e.what()) << "\n";
     }
   }
+  if (editor) out << "\n";
   runner.finish();
   const SessionResult& result = runner.result();
+  out << kFile << ": " << (result.checks - result.failures) << " passed, " << result.failures << " failed\n";
   if (options.recorder) options.recorder->endSession(result.checks - result.failures, result.failures, false);
-  return result.failures > 0 ? 1 : 0;
+  return result.exitStatus();
 }
 
 }  // namespace ll::sim

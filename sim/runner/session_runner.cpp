@@ -347,6 +347,11 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
   std::visit(Play{*this, line, file}, line.command);
 }
 
+void SessionRunner::notPlayed(const std::string& file, int line) {
+  ++result_.checks;
+  fail(file, line, "not played: the application quit before this line");
+}
+
 void SessionRunner::finish() {
   if (!result_.stopped && !result_.quit) runFrames(1);
 }
@@ -400,10 +405,7 @@ SessionResult SessionRunner::run(const SessionScript& script) {
     }
   }
   if (result_.quit) {
-    for (; i < script.lines.size(); ++i) {
-      ++result_.checks;
-      fail(script.file, script.lines[i].line, "not played: the application quit before this line");
-    }
+    for (; i < script.lines.size(); ++i) notPlayed(script.file, script.lines[i].line);
   } else {
     finish();
   }

@@ -78,6 +78,8 @@ class SessionRunner {
   void runFrames(long count);
   // The frame after the last line, so that input given on it is delivered.
   void finish();
+  // A line that comes after the application quit: a failed check, as it was never played.
+  void notPlayed(const std::string& file, int line);
 
   const SessionResult& result() const { return result_; }
   // Lets a stopped session go on (at the keyboard a line that could not run is simply retried).

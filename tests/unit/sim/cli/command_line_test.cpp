@@ -211,6 +211,61 @@ TEST(CommandLine, SaysSoWhenTheCameraBackendsProgramIsMissing) {
   EXPECT_EQ(out.str(), "");
 }
 
+TEST(CommandLine, PlayAnswersHelpListAndScreenAndSaysOkForAPassingExpect) {
+  Outcome play = run({"--content", LL_CONTENT_DIR, "play"},
+                     "help\n"
+                     "help tap\n"
+                     "list\n"
+                     "list T-03\n"
+                     "list CardsTracker\n"
+                     "show T-03\n"
+                     "frames 5\n"
+                     "tap T-03:Coins1\n"
+                     "frames 20\n"
+                     "screen\n"
+                     "expect CardsTracker.IsCardActive true\n");
+  EXPECT_EQ(play.status, 0) << play.out;
+  EXPECT_TRUE(has(play.out, "  tap TARGET:FIELD")) << play.out;
+  EXPECT_TRUE(has(play.out, "printed items (list TARGET for its fields): C-01 C-02")) << play.out;
+  EXPECT_TRUE(has(play.out, "T-03 buttons (tap T-03:NAME): Coins1 Coins2")) << play.out;
+  EXPECT_TRUE(has(play.out, "CardsTracker members (expect CardsTracker.MEMBER VALUE): CardFound")) << play.out;
+  EXPECT_TRUE(has(play.out, "tracked: T-03\nopen: CardInfoDialog[")) << play.out;
+  EXPECT_TRUE(has(play.out, "  \"How many coins this receiver gets.")) << play.out;
+  EXPECT_TRUE(has(play.out, "language: English\n")) << play.out;
+  EXPECT_TRUE(has(play.out, "> expect CardsTracker.IsCardActive true\nok\n")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin: 1 passed, 0 failed\n")) << play.out;
+}
+
+TEST(CommandLine, PlayAgreesWithRunOnLinesAfterTheApplicationQuitAndOnTheExitStatus) {
+  const std::string lines = "key escape\nwait 0.5\nexpect CardsTracker.IsCardActive false\n";
+  const auto dir = std::filesystem::temp_directory_path() / ("ll_quit_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  const std::string session = (dir / "quit.session").string();
+  std::ofstream(session, std::ios::binary) << lines;
+  Outcome ran = run({"--content", LL_CONTENT_DIR, "--quiet", "run", session});
+  Outcome played = run({"--content", LL_CONTENT_DIR, "--quiet", "play"}, lines);
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_EQ(played.status, ran.status) << played.out;
+  EXPECT_TRUE(has(ran.out, session + ":3: not played: the application quit before this line")) << ran.out;
+  EXPECT_TRUE(has(played.out, "stdin:3: not played: the application quit before this line")) << played.out;
+  EXPECT_TRUE(has(played.out, "stdin: 0 passed, 1 failed\n")) << played.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, PlayShowsControlBytesOfALineItCannotReadAsHexAndSuggestsNames) {
+  Outcome play = run({"--content", LL_CONTENT_DIR, "--quiet", "play"},
+                     "\x1b[A\n"
+                     "help tpa\n"
+                     "list T-3\n"
+                     "expect CardsTrackr.IsCardActive false\n");
+  EXPECT_EQ(play.status, 0) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:1: unknown command '\\x1b[A'")) << play.out;
+  EXPECT_FALSE(has(play.out, "\x1b")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:2: no command 'tpa' (did you mean tap?)")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:3: no printed item or type named 'T-3' (did you mean T-03?)")) << play.out;
+  EXPECT_TRUE(has(play.out, "stdin:4: unknown type 'CardsTrackr' (did you mean CardsTracker?)")) << play.out;
+}
+
 TEST(CommandLine, PrintKitWritesEveryItemAndTheSheetIntoTheFolder) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("ll_print_kit_" + std::to_string(std::random_device{}()));
