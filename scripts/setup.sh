@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when it is missing.
+#   scripts/setup.sh                  install what is missing
+#   scripts/setup.sh --list-missing   print the missing packages, one a line, and install nothing
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libqrencode-dev chromium fonts-dejavu-core zbar-tools
@@ -13,6 +15,10 @@ done
 # Node.js package from elsewhere carries its own npm, which Debian's npm would conflict with).
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
+if [ "${1:-}" = "--list-missing" ]; then
+  [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}"
+  exit 0
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
