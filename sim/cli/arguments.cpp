@@ -14,8 +14,6 @@ namespace ll::sim {
 
 namespace {
 
-const std::vector<std::string> kCommands = {"run", "play", "camera", "print-kit"};
-
 int wholeNumber(const std::string& option, const std::string& text, int low, int high) {
   std::size_t used = 0;
   int value = 0;
@@ -58,7 +56,6 @@ std::vector<std::string> optionNames(const CLI::App& app) {
 struct Given {
   std::string fps, device, fov, kitFolder;
   bool noWindow = false;
-  std::vector<std::string> positionals;  // play's and camera's: none is taken
 };
 
 // One parser for both executables, so that `ledgerlens camera --help` and the camera backend's
@@ -70,6 +67,8 @@ struct Parser {
   CLI::App* camera = nullptr;
   CLI::App* printKit = nullptr;
   Given given;
+
+  std::vector<CLI::App*> commands() const { return {run, play, camera, printKit}; }
 
   explicit Parser(Arguments& a) {
     app.set_version_flag("--version", std::string("ledgerlens ") + LL_VERSION);
@@ -129,7 +128,7 @@ struct Parser {
     for (CLI::App* command : {run, play, printKit}) {
       command->footer("The options of ledgerlens --help go before or after the command.");
     }
-    for (CLI::App* command : {run, play, camera, printKit}) {
+    for (CLI::App* command : commands()) {
       // Options before and after the command's word are the same options.
       command->fallthrough();
       command->allow_extras();
@@ -162,7 +161,11 @@ struct Parser {
     }
     throw ArgumentError("unknown option '" + arg + "'" + to + didYouMean(name, known) + help);
   }
-  if (a.command.empty()) throw ArgumentError("unknown command '" + arg + "'" + didYouMean(arg, kCommands) + help);
+  if (a.command.empty()) {
+    std::vector<std::string> commands;
+    for (const CLI::App* command : p.commands()) commands.push_back(command->get_name());
+    throw ArgumentError("unknown command '" + arg + "'" + didYouMean(arg, commands) + help);
+  }
   throw ArgumentError("unexpected argument '" + arg + "'" + to + help);
 }
 
@@ -188,7 +191,7 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     throw ArgumentError(e.what());
   }
-  for (CLI::App* command : {p.run, p.play, p.camera, p.printKit}) {
+  for (const CLI::App* command : p.commands()) {
     if (command->parsed()) a.command = command->get_name();
   }
   const bool leftOver = p.app.remaining_size() > 0 ||
