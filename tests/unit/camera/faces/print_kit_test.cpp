@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "camera/faces/png_image.h"
 #include "content/card_layout.h"
 #include "content/default_content.h"
 #include "content/kit_items.h"
@@ -64,6 +65,9 @@ TEST_F(PrintKit, WritesEveryFaceAndOneSheetPerPrintedGroup) {
     const content::ItemLayout& layout = content::layoutFor(item);
     EXPECT_EQ(image.cols, std::lround(layout.width * kTestPixelsPerMm)) << item.name;
     EXPECT_EQ(image.rows, std::lround(layout.height * kTestPixelsPerMm)) << item.name;
+    // Marked with the resolution it was drawn at, so that it prints at the item's true size.
+    const std::string bytes = readAll(png);
+    EXPECT_NEAR(pngDotsPerInch({bytes.begin(), bytes.end()}), kTestPixelsPerMm * 25.4, 0.02) << item.name;
     EXPECT_NE(out_.str().find(png.string()), std::string::npos) << out_.str();
   }
 
