@@ -68,7 +68,10 @@ TEST_F(PrintKit, WritesEveryFaceAndOneSheetPerPrintedGroup) {
     // Marked with the resolution it was drawn at, so that it prints at the item's true size.
     const std::string bytes = readAll(png);
     EXPECT_NEAR(pngDotsPerInch({bytes.begin(), bytes.end()}), kTestPixelsPerMm * 25.4, 0.02) << item.name;
-    EXPECT_NE(out_.str().find(png.string()), std::string::npos) << out_.str();
+    // Each face's line reports its ink and its share of light paper.
+    EXPECT_TRUE(std::regex_search(out_.str(), std::regex("wrote " + png.string() +
+                                                         R"(  \(ink 0\.\d\d, \d+% light paper\)\n)")))
+        << out_.str();
   }
 
   const std::string pdf = readAll(dir / "kit.pdf");
