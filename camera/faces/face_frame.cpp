@@ -6,6 +6,7 @@
 #include "camera/faces/face_icons.h"
 #include "camera/faces/face_style.h"
 #include "camera/faces/lettering.h"
+#include "content/card_layout.h"
 
 namespace ll::camera {
 
@@ -27,6 +28,21 @@ void textureArea(cairo_t* cr, const FaceFrame& frame, double width, double heigh
 // The title band is the frame's top edge: a plate in the item's colour in its middle carries the
 // icon, the kind's title and the item's name, so that kind and number read at a glance even from
 // across a table; the frame's texture shows either side of it.
+// QR readers look for the code's three finder squares among everything in view: texture close to
+// the code, even beyond its quiet zone, is taken for them (zbar then misses codes on a sheet of
+// cards). The texture keeps this far from the code's square.
+constexpr double kQrClearance = 4;  // millimetres
+
+void keepClearOfQrCode(cairo_t* cr, const content::KitItem& item, double width, double height) {
+  const content::AreaRect& qr = content::layoutFor(item).qr;
+  if (qr.width <= 0) return;
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_rectangle(cr, qr.x - kQrClearance, qr.y - kQrClearance, qr.width + 2 * kQrClearance,
+                  qr.height + 2 * kQrClearance);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
+}
+
 void titleBand(cairo_t* cr, const content::KitItem& item, const FaceStyle& style, const FaceFrame& frame,
                double width) {
   const double band = frame.titleBand;
@@ -76,7 +92,12 @@ void drawFaceFrame(cairo_t* cr, const content::KitItem& item, double width, doub
   cairo_save(cr);
   textureArea(cr, frame, width, height);
   cairo_clip(cr);
-  drawFaceArtwork(cr, width, height, artworkSeed(item.name), hueOf(style.colour));
+  keepClearOfQrCode(cr, item, width, height);
+  // The artwork drawn for a face this much smaller and scaled up: in a frame only millimetres wide,
+  // coarser shapes are what stays sharp when the item is seen from afar.
+  constexpr double kCoarse = 0.6;
+  cairo_scale(cr, 1 / kCoarse, 1 / kCoarse);
+  drawFaceArtwork(cr, width * kCoarse, height * kCoarse, artworkSeed(item.name), hueOf(style.colour));
   cairo_restore(cr);
   titleBand(cr, item, style, frame, width);
   rules(cr, style, frame, width, height);

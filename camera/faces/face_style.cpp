@@ -21,9 +21,9 @@ FaceStyle faceStyle(const content::KitItem& item) {
 FaceFrame faceFrame(const content::KitItem& item) {
   switch (item.kind) {
     case content::ItemKind::TransactionCard:
-      if (item.name == "T-00") return {3.4, 3.6, {{37, 4, 19, 8}, {4, 50, 52, 9}, {31, 64.5, 25, 12}}};
-      return {3.4, 3.6, {{31, 64.5, 25, 12}}};
-    case content::ItemKind::ContractCard: return {3.4, 3.6, {{31, 65, 25, 11.5}}};
+      if (item.name == "T-00") return {3.4, 3.6, {{37, 4, 19, 8}, {4, 50, 52, 9}, {32, 64.5, 24, 12}}};
+      return {3.4, 3.6, {{32, 64.5, 24, 12}}};
+    case content::ItemKind::ContractCard: return {3.4, 3.6, {{32, 65, 24, 11.5}}};
     // The ledger's columns fill the page: texture in the frame, in strips above and below the
     // transactions' columns, and in a panel under the page's name.
     case content::ItemKind::RegistryPage:
