@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "camera/check/check_kit.h"
 #include "camera/faces/print_kit.h"
 #include "content/default_content.h"
 #include "engine/data/csv.h"
@@ -30,6 +31,7 @@ usage:
   ledgerlens play                  read session commands from the keyboard
   ledgerlens camera [OPTIONS]      run on a camera's or a video's frames, the content drawn over them
   ledgerlens print-kit DIR         write every printed item to DIR as an image, and kit.pdf to print
+  ledgerlens check-kit FILE        check a photo or a short video of printed items: will each track?
   ledgerlens --help                this text
 
 options:
@@ -57,7 +59,7 @@ exit status: 0 every expect held, 1 an expect failed, 2 a session could not be r
 )";
 
 struct Arguments {
-  std::string command;  // "", "run", "play", "camera", "print-kit", "help"
+  std::string command;  // "", "run", "play", "camera", "print-kit", "check-kit", "help"
   std::vector<std::string> files;
   RunOptions options;
   std::string contentDir;
@@ -102,10 +104,11 @@ Arguments parseArguments(const std::vector<std::string>& args) {
       a.contentDir = value("--content");
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option '" + arg + "' (see ledgerlens --help)");
-    } else if (a.command.empty() && (arg == "run" || arg == "play" || arg == "camera" || arg == "print-kit")) {
+    } else if (a.command.empty() && (arg == "run" || arg == "play" || arg == "camera" || arg == "print-kit" ||
+                                     arg == "check-kit")) {
       a.command = arg;
       a.commandIndex = i;
-    } else if (a.command == "run" || (a.command == "print-kit" && a.files.empty())) {
+    } else if (a.command == "run" || ((a.command == "print-kit" || a.command == "check-kit") && a.files.empty())) {
       a.files.push_back(arg);
     } else {
       throw std::invalid_argument("unexpected argument '" + arg + "' (see ledgerlens --help)");
@@ -113,6 +116,7 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   }
   if (a.command == "run" && a.files.empty()) throw std::invalid_argument("run needs at least one session file");
   if (a.command == "print-kit" && a.files.empty()) throw std::invalid_argument("print-kit needs a folder to write to");
+  if (a.command == "check-kit" && a.files.empty()) throw std::invalid_argument("check-kit needs a photo or a video");
   return a;
 }
 
@@ -191,6 +195,7 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     return 2;
   }
   if (a.command == "print-kit") return camera::printKit(a.files.front(), files, out);
+  if (a.command == "check-kit") return camera::checkKit(a.files.front(), files, out);
   try {
     std::unique_ptr<view::FrameRecorder> recorder;
     if (!a.viewPath.empty()) {
