@@ -1,7 +1,7 @@
 #pragma once
-// The generated artwork under a printed face: overlapping shapes of many sizes and contrasts, so
-// that a feature detector finds corners all over the item, and a pattern of its own for every
-// item, so that one item's features do not match another's.
+// The generated artwork in a printed face's frame and panels: overlapping shapes of many sizes and
+// contrasts, so that a feature detector finds corners round the item, and a pattern of its own for
+// every item, so that one item's features do not match another's.
 
 #include <cairo.h>
 
