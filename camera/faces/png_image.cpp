@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -31,7 +32,15 @@ void ignorePngWarning(png_structp, png_const_charp) {}
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+  // No exception may cross libpng's frames: a failure is reported its own way, once out of the
+  // handler.
+  bool full = false;
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    full = true;
+  }
+  if (full) png_error(png, "out of memory");
 }
 void flushNothing(png_structp) {}
 
