@@ -1,5 +1,7 @@
 #include "camera/faces/face_artwork.h"
 
+#include "camera/faces/face_style.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -27,10 +29,6 @@ class ArtworkRandom {
 
  private:
   std::uint64_t state_;
-};
-
-struct Colour {
-  double r, g, b;
 };
 
 // A colour of the item's palette at a chosen lightness: the hue stays near the item's own, the
@@ -146,11 +144,12 @@ std::uint64_t artworkSeed(std::string_view name) {
   return hash;
 }
 
-void drawFaceArtwork(cairo_t* cr, double width, double height, std::uint64_t seed) {
+void drawFaceArtwork(cairo_t* cr, double width, double height, std::uint64_t seed, double hue) {
   ArtworkRandom random(seed);
   const double longSide = std::max(width, height);
   const double areaShare = width * height / (longSide * longSide);
-  const double baseHue = random.unit();
+  random.unit();  // the seed's own hue, drawn still so that the shapes after it stay as they were
+  const double baseHue = hue;
 
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, width, height);

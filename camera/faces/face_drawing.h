@@ -11,7 +11,8 @@
 namespace ll::camera {
 
 // Draws the face of `item` over (0,0)-(width,height) mm of content::layoutFor(item), in the
-// context's user units taken as millimetres: artwork, fields, number, QR code.
+// context's user units taken as millimetres: white paper, the frame with its title band and
+// panels, the fields, the name plate, the QR code.
 void drawItemFace(cairo_t* cr, const content::KitItem& item, const content::ContentFiles& files);
 
 // Where the item's name is printed large (boards, pages, the Level 3 item), in millimetres; clear of

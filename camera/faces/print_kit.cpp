@@ -8,7 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <opencv2/imgcodecs.hpp>
+#include <iomanip>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,8 +17,10 @@
 
 #include "camera/faces/cairo_handles.h"
 #include "camera/faces/face_drawing.h"
+#include "camera/faces/ink_coverage.h"
 #include "camera/faces/item_face.h"
 #include "camera/faces/lettering.h"
+#include "camera/faces/png_image.h"
 #include "content/card_layout.h"
 #include "content/kit_items.h"
 
@@ -217,13 +219,16 @@ std::optional<WriteFailure> writeSheets(const fs::path& path, const content::Con
   return writeBytes(path, sheets.bytes().data(), sheets.bytes().size());
 }
 
+// Writes the face's PNG; `coverage` is the face's ink, for the report.
 std::optional<WriteFailure> writeFace(const fs::path& path, const content::KitItem& item,
-                                      const content::ContentFiles& files, double pixelsPerMm) {
+                                      const content::ContentFiles& files, double pixelsPerMm,
+                                      InkCoverage& coverage) {
   std::vector<unsigned char> png;
   try {
-    if (!cv::imencode(".png", renderItemFace(item, files, pixelsPerMm), png)) {
-      return WriteFailure{path.string(), "cannot encode the image"};
-    }
+    const cv::Mat face = renderItemFace(item, files, pixelsPerMm);
+    coverage = inkCoverage(face);
+    // Marked with the resolution it was drawn at, so that it prints at the item's true size.
+    png = encodePng(face, pixelsPerMm * 25.4);
   } catch (const std::exception& error) {
     return WriteFailure{path.string(), error.what()};
   }
@@ -255,8 +260,10 @@ int printKit(const std::string& dir, const content::ContentFiles& files, std::os
   for (const content::KitItem& item : content::kitItems()) {
     const fs::path path = folder / (item.name + ".png");
     if (!isPlainFileName(item.name)) return fail({path.string(), "not a plain file name"});
-    if (const auto failure = writeFace(path, item, files, pixelsPerMm)) return fail(*failure);
-    out << "wrote " << path.string() << "\n";
+    InkCoverage coverage;
+    if (const auto failure = writeFace(path, item, files, pixelsPerMm, coverage)) return fail(*failure);
+    out << "wrote " << path.string() << "  (ink " << std::fixed << std::setprecision(2) << coverage.ink << ", "
+        << std::setprecision(0) << coverage.lightShare * 100 << "% light paper)\n" << std::defaultfloat;
   }
   const fs::path pdf = folder / "kit.pdf";
   if (const auto failure = writeSheets(pdf, files)) return fail(*failure);

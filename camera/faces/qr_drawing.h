@@ -9,8 +9,9 @@
 
 namespace ll::camera {
 
-// The quiet zone, in modules, kept white inside the square on every side.
-constexpr int kQrQuietModules = 2;
+// The quiet zone, in modules, kept white inside the square on every side: the four that readers
+// expect, so that a code printed beside artwork or a cut edge still reads.
+constexpr int kQrQuietModules = 4;
 
 // The modules of a QR code without its quiet zone: `size` a side, row by row, true where black.
 struct QrModules {

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "camera/check/check_kit.h"
 #include "camera/faces/print_kit.h"
 #include "content/default_content.h"
 #include "sim/camera/camera_command.h"
@@ -13,7 +14,7 @@ namespace ll::sim {
 int runInCameraBackend(const Arguments& parsed, const std::vector<std::string>& /*args*/,
                        const std::string& executablePath, std::ostream& out, std::ostream& err) {
   if (parsed.command == "camera") return runCameraCommand(parsed.camera, executablePath, out, err);
-  if (parsed.command == "print-kit") {
+  if (parsed.command == "print-kit" || parsed.command == "check-kit") {
     content::ContentFiles files;
     try {
       files = content::loadContentFiles(parsed.contentDir.empty() ? findDefaultContent(executablePath)
@@ -22,6 +23,7 @@ int runInCameraBackend(const Arguments& parsed, const std::vector<std::string>& 
       err << e.what() << "\n";
       return 2;
     }
+    if (parsed.command == "check-kit") return camera::checkKit(parsed.files.front(), files, out);
     return camera::printKit(parsed.files.front(), files, out);
   }
   err << "ledgerlens: '" << parsed.command << "' is not a command of the camera backend\n";

@@ -10,7 +10,7 @@
 
 namespace ll::sim {
 
-// Runs `camera` or `print-kit` as parsed; returns its exit status. Fits CameraBackend.
+// Runs `camera`, `print-kit` or `check-kit` as parsed; returns its exit status. Fits CameraBackend.
 int runInCameraBackend(const Arguments& parsed, const std::vector<std::string>& args,
                        const std::string& executablePath, std::ostream& out, std::ostream& err);
 

@@ -54,7 +54,7 @@ std::vector<std::string> optionNames(const CLI::App& app) {
 
 // Values are read as text and checked here, so that a refusal says what the option takes.
 struct Given {
-  std::string fps, device, fov, kitFolder;
+  std::string fps, device, fov, kitFolder, kitPicture;
   bool noWindow = false;
 };
 
@@ -66,9 +66,10 @@ struct Parser {
   CLI::App* play = nullptr;
   CLI::App* camera = nullptr;
   CLI::App* printKit = nullptr;
+  CLI::App* checkKit = nullptr;
   Given given;
 
-  std::vector<CLI::App*> commands() const { return {run, play, camera, printKit}; }
+  std::vector<CLI::App*> commands() const { return {run, play, camera, printKit, checkKit}; }
 
   explicit Parser(Arguments& a) {
     app.set_version_flag("--version", std::string("ledgerlens ") + LL_VERSION);
@@ -125,7 +126,9 @@ struct Parser {
         "records those.\n"
         "\n"
         "exit status: 0 every expect held, 1 an expect failed, 2 a session could not be run");
-    for (CLI::App* command : {run, play, printKit}) {
+    checkKit = app.add_subcommand("check-kit", "check a photo or a short video of printed items: will each track?");
+    checkKit->add_option("FILE", given.kitPicture, "the photo or the video")->type_name("");
+    for (CLI::App* command : {run, play, printKit, checkKit}) {
       command->footer("The options of ledgerlens --help go before or after the command.");
     }
     for (CLI::App* command : commands()) {
@@ -171,7 +174,9 @@ struct Parser {
 
 }  // namespace
 
-bool runsInCameraBackend(const std::string& command) { return command == "camera" || command == "print-kit"; }
+bool runsInCameraBackend(const std::string& command) {
+  return command == "camera" || command == "print-kit" || command == "check-kit";
+}
 
 Arguments parseArguments(const std::vector<std::string>& args) {
   Arguments a;
@@ -200,6 +205,8 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   if (!p.given.fps.empty()) a.options.fixedFrameRate = wholeNumber("--fps", p.given.fps, 1, 1000);
   if (a.command == "run" && a.files.empty()) throw ArgumentError("run needs at least one session file");
   if (!p.given.kitFolder.empty()) a.files = {p.given.kitFolder};
+  if (!p.given.kitPicture.empty()) a.files = {p.given.kitPicture};
+  if (a.command == "check-kit" && a.files.empty()) throw ArgumentError("check-kit needs a photo or a video");
   if (a.command == "print-kit" && a.files.empty()) throw ArgumentError("print-kit needs a folder to write to");
   if (a.command == "camera") {
     if (!a.options.tracePath.empty()) {

@@ -12,8 +12,8 @@
 namespace ll::sim {
 
 struct Arguments {
-  std::string command;             // "" (the demo), "run", "play", "camera", "print-kit"
-  std::vector<std::string> files;  // run: the sessions; print-kit: the folder
+  std::string command;             // "" (the demo), "run", "play", "camera", "print-kit", "check-kit"
+  std::vector<std::string> files;  // run: the sessions; print-kit: the folder; check-kit: the picture
   RunOptions options;              // --fps, --quiet, --trace
   std::string contentDir;          // --content
   std::string viewPath;            // --view

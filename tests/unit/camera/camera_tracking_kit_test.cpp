@@ -160,7 +160,8 @@ TEST_F(CameraTrackingKitTest, PosesTargetsRelativeToTheMainCameraAndGivesItTheLe
   CameraKitOptions options;
   // A calibration at twice the frames' size, for a lens of 45 degrees.
   options.intrinsics = intrinsicsFromFieldOfView(cv::Size(1280, 960), 45);
-  const Vec3 where{-0.03f, 0.02f, 0.25f};
+  // 19 cm ahead: the card about 200 pixels tall, as near as the frame's cards need to be found.
+  const Vec3 where{-0.03f, 0.02f, 0.19f};
   // The frames are drawn through a 60 degree lens; what matters here is where the camera stands.
   CameraTrackingKit kit(std::make_unique<FramesInTurn>(std::vector<cv::Mat>(3, frameWithCard(where))), files, options);
   EXPECT_NEAR(kit.intrinsics().verticalFieldOfView(), 45, 1e-6);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/faces/ink_coverage.h"
 #include "camera/faces/qr_drawing.h"
 #include "camera/source/grey_image.h"
 #include "content/card_layout.h"
@@ -104,14 +105,11 @@ std::vector<cv::KeyPoint> orbKeypoints(const cv::Mat& face, const cv::Mat& mask)
   return keypoints;
 }
 
-bool inside(const cv::Point2f& point, const content::AreaRect& area, double pixelsPerMm) {
-  return point.x >= area.x * pixelsPerMm && point.x < (area.x + area.width) * pixelsPerMm &&
-         point.y >= area.y * pixelsPerMm && point.y < (area.y + area.height) * pixelsPerMm;
-}
-
 // The QR code is the densest texture of a face and looks alike on every item, so its square is left
-// out: the rest of the face must carry keypoints of its own, on the fields as well as between them.
-TEST_P(EveryItemFace, HasKeypointsAllOverItsFaceBesideTheQrCode) {
+// out: the rest of the face, its frame and its panels, must carry keypoints of its own, spread round
+// the face so that a homography fitted to them holds all over it and a hand over one part leaves
+// the others.
+TEST_P(EveryItemFace, HasKeypointsRoundItsFaceBesideTheQrCode) {
   const content::ItemLayout& layout = content::layoutFor(item());
   const double pixelsPerMm = referencePixelsPerMm(item());
   const cv::Mat face = toGrey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
@@ -125,25 +123,22 @@ TEST_P(EveryItemFace, HasKeypointsAllOverItsFaceBesideTheQrCode) {
         .setTo(0);
   }
   const std::vector<cv::KeyPoint> keypoints = orbKeypoints(face, mask);
-  std::array<int, 9> cells{};
-  int onFields = 0;
+  std::array<int, 4> quarters{};
   for (const cv::KeyPoint& keypoint : keypoints) {
-    const int column = std::clamp(static_cast<int>(keypoint.pt.x * 3 / static_cast<float>(face.cols)), 0, 2);
-    const int row = std::clamp(static_cast<int>(keypoint.pt.y * 3 / static_cast<float>(face.rows)), 0, 2);
-    ++cells[static_cast<std::size_t>(row * 3 + column)];
-    if (std::any_of(layout.areas.begin(), layout.areas.end(),
-                    [&](const content::AreaRect& area) { return inside(keypoint.pt, area, pixelsPerMm); })) {
-      ++onFields;
-    }
+    const int column = keypoint.pt.x * 2 < static_cast<float>(face.cols) ? 0 : 1;
+    const int row = keypoint.pt.y * 2 < static_cast<float>(face.rows) ? 0 : 1;
+    ++quarters[static_cast<std::size_t>(row * 2 + column)];
   }
   EXPECT_GE(keypoints.size(), 450u);
-  const auto busyCells = std::count_if(cells.begin(), cells.end(), [](int count) { return count >= 15; });
-  EXPECT_GE(busyCells, 8) << "keypoints per cell, row by row: " << ::testing::PrintToString(cells);
-  EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](int count) { return count < 5; }), 0)
-      << "keypoints per cell, row by row: " << ::testing::PrintToString(cells);
-  if (!layout.areas.empty()) {
-    EXPECT_GE(onFields, 10) << "of " << keypoints.size();
-  }
+  EXPECT_EQ(std::count_if(quarters.begin(), quarters.end(), [](int count) { return count < 15; }), 0)
+      << "keypoints per quarter, row by row: " << ::testing::PrintToString(quarters);
+}
+
+// What a class set costs to print, and how much of each face is left to write on.
+TEST_P(EveryItemFace, TakesLittleInkAndIsMostlyLightPaper) {
+  const InkCoverage coverage = inkCoverage(renderItemFace(item(), defaultFiles(), 4));
+  EXPECT_LE(coverage.ink, 0.25);
+  EXPECT_GE(coverage.lightShare, 0.6);
 }
 
 std::vector<std::string> itemNamesWithFields() {
@@ -186,6 +181,25 @@ TEST_P(EveryItemFields, PrintsEachFieldBoxOnItsAreaRectangle) {
       cv::minMaxLoc(face(cv::Rect(left, top + 10, 1, height)), nullptr, &lightest);
       EXPECT_LT(lightest, 80) << area.tag << " left edge";
     }
+  }
+}
+
+// Fields are plain paper to write on: inside its ruled edge a field holds its caption, its printed
+// value or its rules, and no texture.
+TEST_P(EveryItemFields, LeavesEachFieldLightPaperToWriteOn) {
+  const content::ItemLayout& layout = content::layoutFor(item());
+  const double pixelsPerMm = 8;
+  const cv::Mat face = toGrey(renderItemFace(item(), defaultFiles(), pixelsPerMm));
+  for (const content::AreaRect& area : layout.areas) {
+    const double bottom = std::min(area.y + area.height, layout.qr.width > 0 && area.y < layout.qr.y &&
+                                                                 area.x < layout.qr.x + layout.qr.width
+                                                             ? layout.qr.y
+                                                             : area.y + area.height);
+    const cv::Rect inside(static_cast<int>((area.x + 0.5) * pixelsPerMm), static_cast<int>((area.y + 0.5) * pixelsPerMm),
+                          static_cast<int>((area.width - 1) * pixelsPerMm),
+                          static_cast<int>((bottom - area.y - 1) * pixelsPerMm));
+    if (inside.height <= 0) continue;
+    EXPECT_GE(inkCoverage(face(inside)).lightShare, 0.7) << area.tag;
   }
 }
 

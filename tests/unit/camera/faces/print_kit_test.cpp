@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "camera/faces/png_image.h"
 #include "content/card_layout.h"
 #include "content/default_content.h"
 #include "content/kit_items.h"
@@ -64,7 +65,13 @@ TEST_F(PrintKit, WritesEveryFaceAndOneSheetPerPrintedGroup) {
     const content::ItemLayout& layout = content::layoutFor(item);
     EXPECT_EQ(image.cols, std::lround(layout.width * kTestPixelsPerMm)) << item.name;
     EXPECT_EQ(image.rows, std::lround(layout.height * kTestPixelsPerMm)) << item.name;
-    EXPECT_NE(out_.str().find(png.string()), std::string::npos) << out_.str();
+    // Marked with the resolution it was drawn at, so that it prints at the item's true size.
+    const std::string bytes = readAll(png);
+    EXPECT_NEAR(pngDotsPerInch({bytes.begin(), bytes.end()}), kTestPixelsPerMm * 25.4, 0.02) << item.name;
+    // Each face's line reports its ink and its share of light paper.
+    EXPECT_TRUE(std::regex_search(out_.str(), std::regex("wrote " + png.string() +
+                                                         R"(  \(ink 0\.\d\d, \d+% light paper\)\n)")))
+        << out_.str();
   }
 
   const std::string pdf = readAll(dir / "kit.pdf");

@@ -92,6 +92,7 @@ TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndTheReason) {
       {{"play", "demo.session"}, "unexpected argument 'demo.session'"},
       {{"print-kit"}, "print-kit needs a folder to write to"},
       {{"print-kit", "kit", "more"}, "unexpected argument 'more'"},
+      {{"check-kit"}, "check-kit needs a photo or a video"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
