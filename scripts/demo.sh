@@ -11,24 +11,8 @@ mkdir -p build
 log=build/demo.log
 : >"$log"
 
-# step MESSAGE COMMAND...: runs the command with its output in the log.
-step() {
-  local message=$1
-  shift
-  echo "$message"
-  echo "== $message" >>"$log"
-  if ! "$@" >>"$log" 2>&1; then
-    echo "failed: ${message%...}; the last lines of $log:" >&2
-    tail -n 25 "$log" | sed 's/^/  /' >&2
-    echo "the whole output is in $log" >&2
-    exit 1
-  fi
-}
-
-missing=$(bash scripts/setup.sh --list-missing | wc -l)
-if [ "$missing" -gt 0 ]; then
-  step "installing $missing package$([ "$missing" -eq 1 ] || echo s)..." bash scripts/setup.sh
-fi
+source scripts/steps.sh
+install_missing_packages
 step "configuring..." cmake --preset default
 step "building..." cmake --build --preset default -j"$(nproc)" --target ledgerlens
 if [ $# -eq 0 ]; then

@@ -6,7 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=default
 [ "${1:-}" = "--sanitize" ] && preset=sanitize
-bash scripts/setup.sh
+# Setting up prints one line; the package manager's output goes to build/setup.log.
+mkdir -p build
+log=build/setup.log
+: >"$log"
+source scripts/steps.sh
+install_missing_packages
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)"
 ctest --preset "$preset" -j"$(nproc)"
