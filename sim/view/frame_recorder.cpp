@@ -287,7 +287,27 @@ std::string poseJson(Vec3 position, Quat rotation) {
 
 }  // namespace
 
-FrameRecorder::FrameRecorder(const content::ContentFiles& files) : kit_(itemsJson(files)), art_(artJson()) {}
+FrameRecorder::FrameRecorder(const content::ContentFiles& files, std::size_t limitBytes)
+    : kit_(itemsJson(files)), art_(artJson()), limit_(limitBytes) {}
+
+bool FrameRecorder::admit(std::size_t bytes, double time) {
+  if (cut_) return false;
+  if (bytes > limit_ - std::min(limit_, recorded_)) {
+    cut_ = Cut{sessions_.empty() ? 0 : sessions_.size() - 1, time};
+    return false;
+  }
+  recorded_ += bytes;
+  return true;
+}
+
+std::optional<std::string> FrameRecorder::limitNote() const {
+  if (!cut_) return std::nullopt;
+  std::string at;
+  appendJsonNumber(at, cut_->time, 3);
+  return "the --view recording reached its limit of " + std::to_string(limit_ >> 20) + " MiB at " + at + " s of " +
+         (cut_->session < sessions_.size() ? sessions_[cut_->session].name : std::string("the run")) +
+         ": the page shows the run up to there; for a page of the rest, record a shorter session";
+}
 
 void FrameRecorder::beginSession(const std::string& name) {
   sessions_.emplace_back();
@@ -299,6 +319,11 @@ void FrameRecorder::nameSession(const std::string& name) { current().name = name
 FrameRecorder::Session& FrameRecorder::current() {
   if (sessions_.empty()) beginSession("session");
   return sessions_.back();
+}
+
+std::size_t FrameRecorder::sessionCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(sessions_.begin(), sessions_.end(), [](const Session& s) { return !s.frames.empty(); }));
 }
 
 std::size_t FrameRecorder::frameCount() const {
@@ -470,6 +495,7 @@ void FrameRecorder::frame(const Application& app) {
 
 void FrameRecorder::recordFrame(const Application& app,
                                 const std::function<std::string(const TrackedTarget&)>& seenPose) {
+  if (cut_) return;
   Session& session = current();
   std::unordered_map<const SceneObject*, bool> memo;
   for (const SceneObject* root : app.roots()) subtreeDraws(*root, memo);
@@ -531,7 +557,8 @@ void FrameRecorder::recordFrame(const Application& app,
     }
   }
   if (out.back() == ',') out.pop_back();
-  session.frames.push_back(out + "}");
+  out += '}';
+  if (admit(out.size(), app.time())) session.frames.push_back(std::move(out));
 }
 
 namespace {
@@ -549,13 +576,17 @@ std::string lineJson(double time, const char* kind, const std::string& text, int
 
 }  // namespace
 
+void FrameRecorder::addLine(double time, std::string json) {
+  if (admit(json.size(), time)) current().lines.push_back(std::move(json));
+}
+
 void FrameRecorder::command(double time, int line, const std::string& source) {
-  current().lines.push_back(lineJson(time, "cmd", source, line) + "}");
+  addLine(time, lineJson(time, "cmd", source, line) + "}");
 }
 
 void FrameRecorder::commandTarget(const SceneObject& node) {
   Session& session = current();
-  if (session.lines.empty()) return;
+  if (session.lines.empty() || cut_) return;
   std::string& last = session.lines.back();
   last.pop_back();
   last += ",\"at\":[";
@@ -569,11 +600,11 @@ void FrameRecorder::commandTarget(const SceneObject& node) {
 
 void FrameRecorder::log(const LogLine& line) {
   const char* kind = line.level == LogLevel::Info ? "log" : line.level == LogLevel::Warning ? "warning" : "error";
-  current().lines.push_back(lineJson(line.time, kind, line.text, 0) + "}");
+  addLine(line.time, lineJson(line.time, kind, line.text, 0) + "}");
 }
 
 void FrameRecorder::message(double time, int line, const std::string& text, bool failure) {
-  current().lines.push_back(lineJson(time, failure ? "fail" : "note", text, line) + "}");
+  addLine(time, lineJson(time, failure ? "fail" : "note", text, line) + "}");
 }
 
 void FrameRecorder::endSession(int passed, int failed, bool stopped) {
@@ -583,10 +614,14 @@ void FrameRecorder::endSession(int passed, int failed, bool stopped) {
 
 std::string FrameRecorder::json() const {
   std::string out = "{\"version\":1,\"screen\":[" + std::to_string(kScreenWidth) + "," +
-                    std::to_string(kScreenHeight) + "],\"items\":" + kit_ + ",\"art\":" + art_ + ",\"sessions\":[";
-  for (std::size_t i = 0; i < sessions_.size(); ++i) {
-    const Session& s = sessions_[i];
-    out += i ? ",{" : "{";
+                    std::to_string(kScreenHeight) + "],\"items\":" + kit_ + ",\"art\":" + art_;
+  if (const std::optional<std::string> note = limitNote()) out += ",\"cut\":" + jsonString(*note);
+  out += ",\"sessions\":[";
+  bool first = true;
+  for (const Session& s : sessions_) {
+    if (s.frames.empty()) continue;  // begun after the recording ended
+    out += first ? "{" : ",{";
+    first = false;
     out += "\"name\":" + jsonString(s.name);
     if (!s.result.empty()) out += ",\"result\":" + s.result;
     out += ",\"lines\":[";

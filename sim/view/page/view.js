@@ -1211,6 +1211,10 @@
   }
   window.addEventListener('resize', resize);
 
+  if (recording.cut) {
+    $('cut').textContent = recording.cut;
+    $('cut').hidden = false;
+  }
   if (recording.sessions.length > 1) {
     const select = $('session');
     recording.sessions.forEach((s, i) => select.append(new Option(s.name, String(i))));
