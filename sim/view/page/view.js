@@ -458,6 +458,7 @@
   const canvas = document.getElementById('screen');
   const ctx = canvas.getContext('2d');
   let drawnTexts = [];
+  let drawnStates = [];
 
   function camera(s) {
     const cam = s.cam || [60, 0, 0, 0, 0, 0, 0, 1];
@@ -532,7 +533,15 @@
     // Where it landed on the screen, for whoever asks the page what it shows.
     const corners = [[0, 0], [t.bw, 0], [0, t.bh], [t.bw, t.bh]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
     const xs = corners.map((c) => c[0]), ys = corners.map((c) => c[1]);
-    drawnTexts.push({ text, alpha: Math.min(1, alpha), node: node.name, x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys) });
+    // The letters' size on the screen, and the box the lines' ink takes there.
+    const size = fit.size * Math.hypot(t.m[2], t.m[3]);
+    const inkW = Math.max(...fit.lines.map((line) => ctx.measureText(line).width));
+    const inkH = fit.lines.length * lineH;
+    const inkLeft = options.left ? t.bw * 0.04 : t.bw / 2 - inkW / 2, inkTop = t.bh / 2 - inkH / 2;
+    const ink = [[inkLeft, inkTop], [inkLeft + inkW, inkTop], [inkLeft, inkTop + inkH], [inkLeft + inkW, inkTop + inkH]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
+    const ix = ink.map((c) => c[0]), iy = ink.map((c) => c[1]);
+    drawnTexts.push({ text, alpha: Math.min(1, alpha), node: node.name, x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys),
+      size, ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
   }
 
   function qrOfNode(s, node) {
@@ -909,7 +918,9 @@
     ctx.stroke();
   }
 
-  // The state an animator plays, as a small tag at a point of the screen.
+  // The state an animator plays, as a small tag at a point of the screen; drawn only when the
+  // viewer asks for them (the "animator states" box), as they would cover the scene's labels.
+  let showStates = false;
   function drawStateTag(node, x, y) {
     ctx.setTransform(scaleX, 0, 0, scaleX, 0, 0);
     const size = 10;
@@ -924,6 +935,7 @@
     ctx.textAlign = 'center';
     ctx.fillText(text, x, y - size * 0.72);
     ctx.textAlign = 'left';
+    drawnStates.push({ node: node.name, state: node.A });
   }
 
   function drawBackground() {
@@ -944,6 +956,7 @@
   function render(s, session) {
     scaleX = canvas.width / W;
     drawnTexts = [];
+    drawnStates = [];
     const drawnAt = new Map();  // node id -> the centre of its box on the screen
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, canvas.width, canvas.height);
@@ -1017,7 +1030,7 @@
           const parent = s.nodes.get(node.P);
           if (parent && parent.Z) box = parent.Z;
         }
-        const tagged = node.A && (styleOf(node) === 'character' || (!picture && !g.screen));
+        const tagged = showStates && node.A && (styleOf(node) === 'character' || (!picture && !g.screen));
         if (!box) {
           const at = tagged ? view.project(pose.p) : null;
           if (at) drawStateTag(node, at[0], at[1]);
@@ -1192,6 +1205,10 @@
   $('step-back').addEventListener('click', () => { pause(); showFrame(frame - 1); });
   scrubber.addEventListener('input', () => { pause(); showFrame(Number(scrubber.value)); });
   speed.addEventListener('change', () => { playTime = timeline.frames[frame].t; });
+  $('states').addEventListener('change', () => {
+    showStates = $('states').checked;
+    if (timeline) showFrame(frame);
+  });
   document.addEventListener('keydown', (e) => {
     if (e.target && (e.target.tagName === 'SELECT' || e.target.tagName === 'INPUT') && e.key !== ' ') return;
     if (e.key === ' ') { e.preventDefault(); playing ? pause() : play(); }
@@ -1240,6 +1257,8 @@
     seekFrame: (i) => { pause(); showFrame(i); },
     // The scene's texts drawn in the current frame, with their alpha and place on the 1280 x 720 screen.
     drawnTexts: () => drawnTexts.map((t) => Object.assign({}, t)),
+    // The animator states tagged on the screen (only while "animator states" is ticked).
+    drawnStates: () => drawnStates.map((t) => Object.assign({}, t)),
     seenItems: () => Object.keys(timeline.stateAt(frame).seen),
   };
 })();
