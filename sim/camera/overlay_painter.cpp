@@ -19,7 +19,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
 #include "sim/camera/frame_canvas.h"
-#include "sim/camera/node_box.h"
+#include "sim/view/node_box.h"
 #include "sim/view/picture_art.h"
 
 namespace ll::sim {

@@ -19,6 +19,7 @@
 #include "engine/ui/toggle.h"
 #include "sim/kit/sim_tracking_kit.h"
 #include "sim/view/json_text.h"
+#include "sim/view/node_box.h"
 #include "sim/view/picture_art.h"
 #include "sim/view/qr_matrix.h"
 
@@ -34,13 +35,6 @@ constexpr int kRotationDecimals = 4;
 constexpr int kScaleDecimals = 6;
 constexpr int kColorDecimals = 3;
 constexpr int kTimeDecimals = 4;
-
-// A text without a picture to sit in gets a box of this size, in metres or screen pixels.
-constexpr float kWorldTextWidth = 0.06f, kWorldTextHeight = 0.012f;
-constexpr float kScreenTextWidth = 260, kScreenTextHeight = 40;
-constexpr float kWorldToggleSize = 0.012f, kScreenToggleWidth = 110, kScreenToggleHeight = 40;
-// A picture the artwork does not know is drawn as a box of this size.
-constexpr float kWorldUnknownSize = 0.03f, kScreenUnknownSize = 64;
 
 std::uint64_t key(const SceneObject& node) {
   return (static_cast<std::uint64_t>(node.id().index) << 32) | node.id().generation;
@@ -101,84 +95,7 @@ PrintedSize printedSize(const KitItem& item) {
   return {layout.width, layout.height};
 }
 
-// A printed field with this tag on any item, for pictures laid over that field.
-const content::AreaRect* fieldTagged(const std::string& tag) {
-  if (tag.empty()) return nullptr;
-  for (const KitItem& item : content::kitItems()) {
-    for (const content::AreaRect& area : content::layoutFor(item).areas) {
-      if (area.tag == tag) return &area;
-    }
-  }
-  return nullptr;
-}
-
-bool isOnScreen(const SceneObject& node) {
-  const SceneObject* root = &node;
-  while (root->parent()) root = root->parent();
-  return root->isUiRect();
-}
-
-float largestScale(const SceneObject& node) {
-  const Vec3 s = node.lossyScale();
-  return std::max(std::fabs(s.x), std::fabs(s.y));
-}
-
-// The item whose face is nearest `node` up the hierarchy: the face of the content it lies in.
-const KitItem* itemAround(const SceneObject& node) {
-  std::function<const KitItem*(const SceneObject&)> faceIn = [&](const SceneObject& o) -> const KitItem* {
-    if (const Image* image = o.getComponent<Image>()) {
-      if (const KitItem* item = content::findKitItem(image->picture)) return item;
-    }
-    for (const SceneObject* child : o.children()) {
-      if (const KitItem* item = faceIn(*child)) return item;
-    }
-    return nullptr;
-  };
-  for (const SceneObject* up = node.parent(); up; up = up->parent()) {
-    if (const KitItem* item = faceIn(*up)) return item;
-  }
-  return nullptr;
-}
-
-// The drawn size of a picture in the node's own units.
-std::string pictureSize(const SceneObject& node, const std::string& picture) {
-  if (const KitItem* item = content::findKitItem(picture)) {
-    for (const SceneObject* child : node.children()) {
-      if (const content::AreaRect* field = fieldTagged(child->tag())) {
-        return size(field->width / 1000, field->height / 1000);
-      }
-    }
-    const PrintedSize printed = printedSize(*item);
-    return size(printed.width / 1000, printed.height / 1000);
-  }
-  if (const PictureArt* art = findPictureArt(picture)) {
-    if (art->size == ArtSize::FitsItem) {
-      const KitItem* item = itemAround(node);
-      const PrintedSize printed = item ? printedSize(*item) : PrintedSize{60, 90};
-      return size(printed.width / 1000, printed.height / 1000);
-    }
-    if (art->size == ArtSize::Metres) {
-      const float scale = node.parent() ? largestScale(*node.parent()) : 1;
-      return scale > 0 ? size(art->width / scale, art->height / scale) : std::string();
-    }
-    return size(art->width, art->height);
-  }
-  if (isOnScreen(node)) return size(kScreenUnknownSize, kScreenUnknownSize);
-  const float scale = largestScale(node);
-  return scale > 0 ? size(kWorldUnknownSize / scale, kWorldUnknownSize / scale) : std::string();
-}
-
-// A box for a text or a toggle that has no picture of its own nor one on its parent: a fixed
-// size on the screen, else a few centimetres in the world whatever the node's units.
-std::string freeBox(const SceneObject& node, bool toggle) {
-  if (isOnScreen(node)) {
-    return toggle ? size(kScreenToggleWidth, kScreenToggleHeight) : size(kScreenTextWidth, kScreenTextHeight);
-  }
-  const float scale = largestScale(node);
-  if (scale <= 0) return {};
-  return toggle ? size(kWorldToggleSize / scale, kWorldToggleSize / scale)
-                : size(kWorldTextWidth / scale, kWorldTextHeight / scale);
-}
+std::string boxSize(const std::optional<NodeBox>& box) { return box ? size(box->width, box->height) : std::string(); }
 
 std::string itemsJson(const content::ContentFiles& files) {
   std::string out = "[";
@@ -407,7 +324,7 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   // once per picture.
   if (picture) {
     if (state.sizedPicture != *picture || state.pictureSize.empty()) {
-      state.pictureSize = pictureSize(node, *picture);
+      state.pictureSize = boxSize(pictureBox(node, *picture));
       state.sizedPicture = *picture;
     }
     if (!state.pictureSize.empty()) field('Z', state.pictureSize);
@@ -426,7 +343,7 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   // A text or a toggle with no picture here or on its parent gets a box of its own, once.
   const bool parentPictured = node.parent() && node.parent()->getComponent<Image>();
   if (!picture && (text || toggle) && !parentPictured) {
-    if (state.size.empty()) state.size = freeBox(node, toggle != nullptr && !text);
+    if (state.size.empty()) state.size = boxSize(freeBox(node, toggle != nullptr && !text));
     if (!state.size.empty()) field('Z', state.size);
   }
   if (const Button* button = node.getComponent<Button>()) {
