@@ -264,8 +264,8 @@ bool FrameRecorder::subtreeDraws(const SceneObject& node, std::unordered_map<con
   return result;
 }
 
-void FrameRecorder::recordNode(Session& session, const SceneObject& node, int parentId, std::string& changes,
-                               std::string& names, std::vector<int>& order) {
+void FrameRecorder::recordNode(Session& session, const SceneObject& node, int parentId, const Layout& layout,
+                               std::string& changes, std::string& names, std::vector<int>& order) {
   auto [it, isNew] = session.nodes.try_emplace(key(node));
   NodeState& state = it->second;
   if (isNew) {
@@ -298,6 +298,29 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   field('q', rotation + "]");
   field('s', scale + "]");
   if (!node.parent()) field('u', node.isUiRect() ? "1" : "0");
+  // The place the layout gives it: 0 when hidden, else [x, y, width, height] and, on the screen,
+  // the anchor the place is taken from.
+  if (auto placed = layout.find(&node); placed != layout.end()) {
+    const Placement& at = placed->second;
+    std::string value = "0";
+    if (!at.hidden) {
+      value = "[";
+      for (float v : {at.x, at.y, at.width, at.height}) {
+        if (value.size() > 1) value += ',';
+        number(value, v, kPositionDecimals);
+      }
+      if (at.onScreen) {
+        value += ',';
+        number(value, at.anchorX, 2);
+        value += ',';
+        number(value, at.anchorY, 2);
+      }
+      value += ']';
+    }
+    field('L', value);
+  } else if (!state.fields['L'].empty()) {
+    field('L', "null");
+  }
 
   const Image* image = node.getComponent<Image>();
   // Pictures, colours and fills are told apart, so that a fade sends only the colour.
@@ -417,12 +440,13 @@ void FrameRecorder::recordFrame(const Application& app,
   std::unordered_map<const SceneObject*, bool> memo;
   for (const SceneObject* root : app.roots()) subtreeDraws(*root, memo);
 
+  const Layout layout = layOut(app.roots());
   std::string changes, names;
   std::vector<int> order;
   std::function<void(const SceneObject&, int)> visit = [&](const SceneObject& node, int parentId) {
     auto found = memo.find(&node);
     if (found == memo.end() || !found->second) return;
-    recordNode(session, node, parentId, changes, names, order);
+    recordNode(session, node, parentId, layout, changes, names, order);
     const int id = session.nodes[key(node)].id;
     for (const SceneObject* child : node.children()) visit(*child, id);
   };

@@ -16,6 +16,7 @@
 
 #include "content/default_content.h"
 #include "engine/core/log.h"
+#include "sim/view/scene_layout.h"
 
 namespace ll {
 class Application;
@@ -89,8 +90,8 @@ class FrameRecorder {
   Session& current();
   // `seenPose` gives the JSON pose of an item the camera sees, or "0" when it sees none.
   void recordFrame(const Application& app, const std::function<std::string(const TrackedTarget&)>& seenPose);
-  void recordNode(Session& session, const SceneObject& node, int parentId, std::string& changes,
-                  std::string& names, std::vector<int>& order);
+  void recordNode(Session& session, const SceneObject& node, int parentId, const Layout& layout,
+                  std::string& changes, std::string& names, std::vector<int>& order);
   bool draws(const SceneObject& node) const;
   bool subtreeDraws(const SceneObject& node, std::unordered_map<const SceneObject*, bool>& memo) const;
 

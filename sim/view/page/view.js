@@ -328,129 +328,15 @@
   const artOf = (node) => art[node.I !== undefined ? node.I : node.S] || null;
   const pivotOf = (node) => (artOf(node) ? artOf(node).pivot : [0.5, 0.5]);
   const localPose = (node) => ({ p: node.PL || [0, 0, 0], q: node.QL || [0, 0, 0, 1], s: node.SL || [1, 1, 1] });
-  const atOrigin = (node) => {
-    const p = node.PL || [0, 0, 0];
-    return Math.abs(p[0]) < 1e-6 && Math.abs(p[1]) < 1e-6;
-  };
-  const isPanel = (node) => styleOf(node) === 'panel';
   const hasPicture = (node) => node.I !== undefined || node.S !== undefined;
 
-  // The scene gives no layout inside a panel or around a character, so the page lays out what
-  // shares a place: a panel's texts as its body, its check boxes one a row, its labelled buttons
-  // in a row along the lower edge; a message held by a character above it; characters that stand
-  // on one spot side by side; a text held by a picture below it (a check box's to its right).
-  function layout(s, children) {
-    const place = new Map();  // id -> {x, y, w, h} in the parent's units, or {hidden: true}
-    const rectOf = (node) => {
-      const [w, h] = node.Z || [0, 0];
-      const [px, py] = pivotOf(node);
-      return { left: -px * w, top: py * h, w, h };
-    };
-    for (const [parentId, kids] of children) {
-      const parent = s.nodes.get(parentId);
-      const here = kids.map((id) => s.nodes.get(id)).filter((n) => atOrigin(n));
-      if (parent && isPanel(parent) && parent.Z) {
-        const r = rectOf(parent);
-        const bodies = here.filter((n) => n.T !== undefined && n.B === undefined && !hasPicture(n) && n.G === undefined);
-        const checks = here.filter((n) => styleOf(n) === 'checkbox' || (n.G !== undefined && !hasPicture(n)));
-        const buttons = here.filter((n) => n.T !== undefined && n.B !== undefined && !hasPicture(n));
-        const padX = r.w * 0.05, padY = r.h * 0.07;
-        const rowH = checks.length ? Math.min(r.h * 0.14, (r.h - 2 * padY) / (checks.length + 2)) : 0;
-        const buttonH = buttons.length ? Math.min(r.h * 0.2, r.w * 0.12) : 0;
-        const bodyH = r.h - 2 * padY - checks.length * rowH - (buttons.length ? buttonH + padY : 0);
-        let y = r.top - padY;
-        const seenText = new Set();
-        for (const body of bodies) {
-          if (seenText.has(body.T)) {
-            place.set(body.id, { hidden: true });
-            continue;
-          }
-          seenText.add(body.T);
-          place.set(body.id, { x: r.left + r.w / 2, y: y - bodyH / 2, w: r.w - 2 * padX, h: bodyH });
-        }
-        if (bodies.length) y -= bodyH;
-        for (const check of checks) {
-          const [cw, ch] = check.Z || [r.w - 2 * padX, rowH];
-          const [cpx, cpy] = pivotOf(check);
-          place.set(check.id, { x: r.left + padX + cpx * cw, y: y - rowH / 2 + (cpy - 0.5) * ch });
-          y -= rowH;
-        }
-        if (buttons.length) {
-          const gap = r.w * 0.04;
-          const bw = Math.min(r.w * 0.4, (r.w - 2 * padX - gap * (buttons.length - 1)) / buttons.length);
-          const total = bw * buttons.length + gap * (buttons.length - 1);
-          buttons.forEach((b, i) => {
-            place.set(b.id, { x: r.left + (r.w - total) / 2 + bw / 2 + i * (bw + gap), y: r.top - r.h + padY + buttonH / 2, w: bw, h: buttonH });
-          });
-        }
-        continue;
-      }
-      if (parent && hasPicture(parent) && parent.Z) {
-        const r = rectOf(parent);
-        const style = styleOf(parent);
-        for (const n of here) {
-          if (isPanel(n) && n.Z && style === 'character') {
-            const [, ph] = n.Z;
-            const [, ppy] = pivotOf(n);
-            const scale = (n.SL ? n.SL[1] : 1) || 1;
-            place.set(n.id, { x: 0, y: r.top + r.h * 0.1 + (1 - ppy) * ph * scale });
-          } else if (n.T !== undefined && !hasPicture(n) && style === 'checkbox') {
-            place.set(n.id, { x: r.left + r.h * 1.4 + (r.w - r.h * 1.6) / 2, y: r.top - r.h / 2, w: r.w - r.h * 1.6, h: r.h });
-          } else if (n.T !== undefined && !hasPicture(n)) {
-            place.set(n.id, { x: r.left + r.w / 2, y: r.top - r.h - r.h * 0.35, w: Math.max(r.w * 2.4, r.h * 3), h: r.h * 0.6 });
-          }
-        }
-      }
-      // On a level board whose content has no places of its own, the characters stand in a row
-      // across its lower half and its QR code lies in a lower corner, clear of the messages.
-      const siblings = kids.map((id) => s.nodes.get(id));
-      const board = siblings.find((n) => styleOf(n) === 'board' && n.Z && atOrigin(n));
-      const rowY = board ? -board.Z[1] * 0.25 : null;
-      if (board) {
-        for (const n of siblings) {
-          if (styleOf(n) === 'qr' && atOrigin(n)) place.set(n.id, { x: board.Z[0] * 0.36, y: -board.Z[1] * 0.36 });
-        }
-      }
-      // Characters on one spot stand side by side.
-      const characters = siblings.filter((n) => styleOf(n) === 'character' && n.Z);
-      const spots = new Map();
-      for (const c of characters) {
-        const key = (c.PL || [0, 0]).slice(0, 2).map((v) => v.toFixed(4)).join(',');
-        if (!spots.has(key)) spots.set(key, []);
-        spots.get(key).push(c);
-      }
-      for (const group of spots.values()) {
-        if (group.length < 2) continue;
-        const w = group[0].Z[0] * (board ? 1.6 : 1.25);
-        group.forEach((c, i) => {
-          const p = c.PL || [0, 0, 0];
-          const y = rowY !== null && atOrigin(c) ? rowY : p[1];
-          place.set(c.id, { x: p[0] + (i - (group.length - 1) / 2) * w, y });
-        });
-      }
-    }
-    return place;
-  }
-
-  // The screen's own canvases: a text or toggle with no picture lies in its canvas's panel.
-  function screenLayout(s, children, place) {
-    for (const [parentId, kids] of children) {
-      const parent = s.nodes.get(parentId);
-      if (!parent || parent.P !== -1 || parent.u !== 1) continue;
-      const nodes = kids.map((id) => s.nodes.get(id));
-      const panel = nodes.find((n) => isPanel(n) && n.Z);
-      if (!panel) continue;
-      const loose = nodes.filter((n) => !hasPicture(n) && (n.T !== undefined || n.G !== undefined) && atOrigin(n));
-      const pose = localPose(panel);
-      const [w, h] = panel.Z;
-      const [px, py] = pivotOf(panel);
-      const left = -px * w * pose.s[0], top = py * h * pose.s[1];
-      const sw = w * pose.s[0], sh = h * pose.s[1];
-      loose.sort((a, b) => (a.T !== undefined ? 0 : 1) - (b.T !== undefined ? 0 : 1));
-      loose.forEach((n, i) => {
-        place.set(n.id, { x: pose.p[0] + left + sw / 2, y: pose.p[1] + top - sh * (0.3 + 0.3 * i), anchor: screenAnchor(s, panel) });
-      });
-    }
+  // The place the recording's layout gives a node the scene places nowhere of its own:
+  // {x, y, w, h, anchor} in its parent's units (w 0: its own box), {hidden: true}, or none.
+  function placeOf(node) {
+    if (node.L === undefined || node.L === null) return undefined;
+    if (node.L === 0) return { hidden: true };
+    const [x, y, w, h, ax, ay] = node.L;
+    return { x, y, w, h, anchor: ax !== undefined ? [ax, ay] : undefined };
   }
 
   // --- drawing ---------------------------------------------------------------------------------
@@ -985,22 +871,12 @@
     }
 
     // The application's content: parents come before their children in the order.
-    const children = new Map();
-    for (const id of s.order) {
-      const node = s.nodes.get(id);
-      if (node.P >= 0) {
-        if (!children.has(node.P)) children.set(node.P, []);
-        children.get(node.P).push(id);
-      }
-    }
-    const place = layout(s, children);
-    screenLayout(s, children, place);
     const poses = new Map();
     const groups = [];
     for (const id of s.order) {
       const node = s.nodes.get(id);
       let local = localPose(node);
-      const slot = place.get(id);
+      const slot = placeOf(node);
       if (slot && !slot.hidden) local = Object.assign({}, local, { p: [slot.x, slot.y, local.p[2]] });
       const parentPose = node.P >= 0 ? poses.get(node.P) : null;
       poses.set(id, parentPose ? compose(parentPose, local) : compose(IDENTITY, local));
@@ -1018,7 +894,7 @@
     for (const g of world.concat(screens)) {
       for (const id of g.ids) {
         const node = s.nodes.get(id);
-        const slot = place.get(id);
+        const slot = placeOf(node);
         if (slot && slot.hidden) continue;
         const pose = poses.get(id);
         const screen = g.screen ? (slot && slot.anchor) || screenAnchor(s, node) : null;
