@@ -20,10 +20,19 @@ std::string pageHtml(const FrameRecorder& recording) {
   // Each marker of the template is replaced once, in one pass over the template, so that nothing
   // put in (a QR text in the recording, say) is ever taken for a marker.
   const std::string recordingJson = recording.json();
+  // The script's modules, each using those before it: the timeline rebuilds a frame, the painter
+  // paints one, the controls play them.
+  std::string script;
+  for (const char* module : {"timeline.js", "painters.js", "controls.js"}) {
+    const std::string_view text = pageAsset(module);
+    if (text.empty()) throw std::logic_error("the session page's " + std::string(module) + " was not compiled in");
+    script.append(text);
+    script += '\n';
+  }
   const std::pair<std::string_view, std::string_view> markers[] = {
       {"/*@style@*/", pageAsset("view.css")},
       {"@recording@", recordingJson},
-      {"/*@script@*/", pageAsset("view.js")},
+      {"/*@script@*/", script},
   };
   std::string out;
   std::size_t from = 0;
