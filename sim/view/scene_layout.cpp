@@ -129,7 +129,7 @@ void layOutBoard(const std::vector<Facts>& siblings, Layout& place) {
     boardW = board->box->width * board->node->localScale().x;
     boardH = board->box->height * board->node->localScale().y;
     for (const Facts& n : siblings) {
-      if (n.style == "qr" && n.atOrigin()) place[n.node] = {boardW * 0.36f, -boardH * 0.36f};
+      if (n.style == "qr" && n.atOrigin()) place[n.node] = {boardW * 0.36f, boardH * 0.36f};
     }
   }
   std::map<std::pair<long, long>, std::vector<const Facts*>> spots;

@@ -4,8 +4,8 @@
 // a row and its labelled buttons side by side along its lower edge; a message held by a character
 // stands above it; a check box's text to its right and another picture's text under it; characters
 // on one spot stand side by side (in a row across a level board's lower half), and a QR picture at
-// a board's centre lies in its lower corner, clear of the messages; a screen canvas's loose texts
-// and toggles stand in a column in its panel.
+// a board's centre lies in its upper right corner, clear of the messages and of the characters'
+// names; a screen canvas's loose texts and toggles stand in a column in its panel.
 
 #include <unordered_map>
 #include <vector>
