@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <optional>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "content/kit_items.h"
 #include "engine/render/camera.h"
