@@ -219,11 +219,13 @@ const LedgerlensPainter = (() => {
     }
 
     // The largest font that fits the text in a box 1000 units wide: its size and lines.
-    function fitText(text, aspect, maxSize) {
-      const key = text + '\u0000' + aspect.toFixed(2) + '\u0000' + maxSize;
+    // The largest size at which the text, wrapped, fits a box 1000 design units wide, and never
+    // below minSize: a text that does not fit at that size wraps and overflows its box.
+    function fitText(text, aspect, maxSize, minSize = 8) {
+      const key = text + '\u0000' + aspect.toFixed(2) + '\u0000' + maxSize + '\u0000' + minSize.toFixed(1);
       if (fitCache.has(key)) return fitCache.get(key);
       const width = 1000, height = 1000 * aspect;
-      let lo = 8, hi = Math.max(8, Math.min(maxSize, height));
+      let lo = minSize, hi = Math.max(minSize, Math.min(maxSize, height));
       let best = { size: lo, lines: wrap(text, width * 0.92, lo) };
       for (let i = 0; i < 14; ++i) {
         const size = (lo + hi) / 2;
@@ -267,6 +269,7 @@ const LedgerlensPainter = (() => {
 
     const ctx = canvas.getContext('2d');
     let drawnTexts = [];
+    const READABLE_PX = 10;  // the smallest letters of a text drawn alone, in pixels of the screen
     let drawnStates = [];
 
     function camera(s) {
@@ -326,9 +329,15 @@ const LedgerlensPainter = (() => {
       ctx.setTransform(scaleX * t.m[0], scaleX * t.m[1], scaleX * t.m[2], scaleX * t.m[3], scaleX * t.m[4], scaleX * t.m[5]);
     }
 
+    // options.readable: the text stands in a box of its own, with nothing beside it, so its letters
+    // never shrink below READABLE_PX on the screen (once the box itself is that tall): it wraps and
+    // grows past its box instead.
     function drawText(text, t, colour, alpha, node, options = {}) {
       if (!text || alpha <= 0.003) return;
-      const fit = fitText(text, t.bh / t.bw, options.maxSize || 260);
+      const perUnit = Math.hypot(t.m[2], t.m[3]);  // screen pixels per design unit, across the lines
+      // Rounded up to a tenth, so that fitted sizes are cached per tenth and never fall short.
+      const readable = options.readable && perUnit * t.bh >= READABLE_PX ? Math.ceil((READABLE_PX / perUnit) * 10) / 10 : 8;
+      const fit = fitText(text, t.bh / t.bw, Math.max(options.maxSize || 260, readable), readable);
       applyTransform(t);
       ctx.globalAlpha = Math.min(1, alpha);
       ctx.fillStyle = css(colour);
@@ -350,7 +359,7 @@ const LedgerlensPainter = (() => {
       const ink = [[inkLeft, inkTop], [inkLeft + inkW, inkTop], [inkLeft, inkTop + inkH], [inkLeft + inkW, inkTop + inkH]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
       const ix = ink.map((c) => c[0]), iy = ink.map((c) => c[1]);
       drawnTexts.push({ text, alpha: Math.min(1, alpha), node: node.name, x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys),
-        size, ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
+        size, alone: Boolean(options.readable), ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
     }
 
     function qrOfNode(s, node) {
@@ -858,7 +867,9 @@ const LedgerlensPainter = (() => {
               const a = holder ? artOf(holder) : null;
               const base = parseColour(a ? a.ink : g.screen ? '#1e2433' : '#1e2433');
               const onCheckbox = parent && styleOf(parent) === 'checkbox';
-              drawText(node.T, t, tinted(base, tint), tint[3], node, { left: onCheckbox });
+              // A text in the box it was given alone (no picture, no place in a panel) may grow.
+              const ownBox = !picture && !(slot && slot.w) && node.Z !== undefined;
+              drawText(node.T, t, tinted(base, tint), tint[3], node, { left: onCheckbox, readable: ownBox });
             }
           }
           if (tagged) drawStateTag(node, t.m[4] + t.m[0] * t.bw / 2, t.m[5] + t.m[1] * t.bw / 2);
