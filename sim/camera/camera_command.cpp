@@ -139,6 +139,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   if (!a.outPath.empty() && !a.quiet) out << "wrote " << a.outPath << "\n";
   if (recorder) {
     const std::size_t bytes = view::writePage(a.viewPath, *recorder);
+    if (const std::optional<std::string> note = recorder->limitNote()) out << "ledgerlens: " << *note << "\n";
     if (!a.quiet) {
       out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
           << " frames\n";

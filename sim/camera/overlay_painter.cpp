@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <optional>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "content/kit_items.h"
 #include "engine/render/camera.h"
@@ -19,7 +17,8 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
 #include "sim/camera/frame_canvas.h"
-#include "sim/camera/node_box.h"
+#include "sim/view/node_box.h"
+#include "sim/view/scene_layout.h"
 #include "sim/view/picture_art.h"
 
 namespace ll::sim {
@@ -71,11 +70,6 @@ const SceneObject& rootOf(const SceneObject& node) {
   return *root;
 }
 
-bool atOrigin(const SceneObject& node) {
-  const Vec3 p = node.localPosition();
-  return std::fabs(p.x) < 1e-6f && std::fabs(p.y) < 1e-6f;
-}
-
 const std::string* pictureOf(const SceneObject& node, Color* tint = nullptr) {
   if (const Image* image = node.getComponent<Image>()) {
     if (tint) *tint = image->color;
@@ -88,9 +82,6 @@ const std::string* pictureOf(const SceneObject& node, Color* tint = nullptr) {
   return nullptr;
 }
 
-bool isLabelledButton(const SceneObject& node) {
-  return node.getComponent<TextLabel>() && node.getComponent<Button>() && !pictureOf(node);
-}
 
 class OverlayDrawing {
  public:
@@ -112,6 +103,7 @@ class OverlayDrawing {
   }
 
   void scene() {
+    layout_ = view::layOut(app_.roots());
     // The world far to near, then the screen's own UI over it.
     std::vector<std::pair<double, SceneObject*>> world;
     std::vector<SceneObject*> screen;
@@ -125,10 +117,7 @@ class OverlayDrawing {
     }
     std::stable_sort(world.begin(), world.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [depth, root] : world) visit(*root);
-    for (SceneObject* root : screen) {
-      placeInScreenPanel(*root);
-      visit(*root);
-    }
+    for (SceneObject* root : screen) visit(*root);
   }
 
  private:
@@ -185,7 +174,7 @@ class OverlayDrawing {
     for (SceneObject* child : node.children()) {
       if (shift != Vec3{}) shifts_[child] = shift;
     }
-    if (!isOnScreen(node)) layOutSiblings(node);
+    for (SceneObject* child : node.children()) place(node, *child);
     for (SceneObject* child : node.children()) visit(*child);
   }
 
@@ -194,53 +183,20 @@ class OverlayDrawing {
     shifts_[&child] = shiftOf(parent) + (parent.transformPoint(local) - child.position());
   }
 
-  // The scene gives a board's content no places of its own: as on the session page, characters
-  // standing on one spot stand side by side (in a row across a board's lower half), and a QR
-  // picture at a board's centre lies in its lower corner, clear of the messages.
-  void layOutSiblings(const SceneObject& parent) {
-    const view::PictureArt* boardArt = nullptr;
-    std::optional<NodeBox> board;
-    std::vector<std::pair<const SceneObject*, NodeBox>> characters;
-    for (const SceneObject* child : parent.children()) {
-      if (!child->activeInHierarchy()) continue;
-      const std::string* picture = pictureOf(*child);
-      const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
-      if (!art) continue;
-      std::optional<NodeBox> box = pictureBox(*child, *picture);
-      if (!box) continue;
-      box->width *= child->localScale().x;
-      box->height *= child->localScale().y;
-      if (art->style == "board" && atOrigin(*child) && !board) {
-        board = box;
-        boardArt = art;
-      } else if (art->style == "character") {
-        characters.emplace_back(child, *box);
-      }
-    }
-    if (board) {
-      for (const SceneObject* child : parent.children()) {
-        const std::string* picture = pictureOf(*child);
-        const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
-        if (art && art->style == "qr" && atOrigin(*child)) {
-          placeChild(parent, *child, {board->width * 0.36f, -board->height * 0.36f, child->localPosition().z});
-        }
-      }
-    }
-    std::map<std::pair<long, long>, std::vector<std::pair<const SceneObject*, NodeBox>>> spots;
-    for (const auto& character : characters) {
-      const Vec3 p = character.first->localPosition();
-      spots[{std::lround(p.x * 1e4), std::lround(p.y * 1e4)}].push_back(character);
-    }
-    for (const auto& [spot, group] : spots) {
-      if (group.size() < 2) continue;
-      const float step = group.front().second.width * (boardArt ? 1.6f : 1.25f);
-      for (std::size_t i = 0; i < group.size(); ++i) {
-        const SceneObject& character = *group[i].first;
-        Vec3 local = character.localPosition();
-        local.x += (static_cast<float>(i) - (group.size() - 1) / 2.0f) * step;
-        if (board && atOrigin(character)) local.y = -board->height * 0.25f;
-        placeChild(parent, character, local);
-      }
+  // Where the layout puts a child the scene gives no place: a text or control into a box in its
+  // parent's plane (or on the screen), anything else moved with everything under it.
+  void place(const SceneObject& parent, const SceneObject& child) {
+    auto found = layout_.find(&child);
+    if (found == layout_.end()) return;
+    const view::Placement& at = found->second;
+    if (at.hidden) {
+      slots_[&child] = std::nullopt;
+    } else if (at.onScreen) {
+      screenPlaces_[&child] = {at.anchorX + at.x, at.anchorY - at.y};
+    } else if (at.width > 0) {
+      slots_[&child] = PlaneRect{at.x - at.width / 2, at.y + at.height / 2, at.width, at.height};
+    } else {
+      placeChild(parent, child, {at.x, at.y, child.localPosition().z});
     }
   }
 
@@ -254,7 +210,6 @@ class OverlayDrawing {
       box = pictureBox(node, *picture);
       if (box) {
         boxes_[&node] = *box;
-        layOutChildren(node, *box);
         drawPicture(node, *picture, tint, plane, *box);
       }
     }
@@ -331,101 +286,6 @@ class OverlayDrawing {
       break;
     }
     return parseCss("#1e2433");
-  }
-
-  // A screen canvas gives its loose texts and toggles no place: they stand in a column in the
-  // canvas's panel, texts first, as on the session page.
-  void placeInScreenPanel(const SceneObject& canvas) {
-    const SceneObject* panel = nullptr;
-    const view::PictureArt* art = nullptr;
-    for (const SceneObject* child : canvas.children()) {
-      const std::string* picture = pictureOf(*child);
-      const view::PictureArt* a = picture ? view::findPictureArt(*picture) : nullptr;
-      if (a && a->style == "panel" && a->onScreen) {
-        panel = child;
-        art = a;
-        break;
-      }
-    }
-    if (!panel) return;
-    const std::optional<NodeBox> box = pictureBox(*panel, *pictureOf(*panel));
-    if (!box) return;
-    std::vector<const SceneObject*> loose;
-    for (const SceneObject* child : canvas.children()) {
-      if (pictureOf(*child) || !atOrigin(*child)) continue;
-      if (child->getComponent<TextLabel>() || child->getComponent<Toggle>()) loose.push_back(child);
-    }
-    std::stable_sort(loose.begin(), loose.end(), [](const SceneObject* a, const SceneObject* b) {
-      return a->getComponent<TextLabel>() && !b->getComponent<TextLabel>();
-    });
-    const Vec3 p = panel->localPosition(), scale = panel->localScale();
-    const double width = box->width * scale.x, height = box->height * scale.y;
-    const double left = -box->pivotX * width, top = box->pivotY * height;
-    const cv::Point2d anchor(art->anchorX * view::kScreenWidth + art->offsetX, art->anchorY * view::kScreenHeight + art->offsetY);
-    for (std::size_t i = 0; i < loose.size(); ++i) {
-      const double x = p.x + left + width / 2, y = p.y + top - height * (0.3 + 0.3 * i);
-      screenPlaces_[loose[i]] = {anchor.x + x, anchor.y - y};
-    }
-  }
-
-  // A panel's texts fill its body, its labelled buttons stand in a row along its lower edge, its
-  // toggles one a row; a check box's text stands to its right; a character's or another
-  // picture's text under it. Two texts with the same words in one panel are drawn once.
-  void layOutChildren(const SceneObject& node, const NodeBox& box) {
-    const std::string* picture = pictureOf(node);
-    const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
-    const std::string style = art ? art->style : "";
-    const PlaneRect r = rectOf(box);
-    std::vector<const SceneObject*> bodies, buttons, toggles;
-    for (const SceneObject* child : node.children()) {
-      if (!child->activeInHierarchy() || !atOrigin(*child) || pictureOf(*child)) continue;
-      if (isLabelledButton(*child)) {
-        buttons.push_back(child);
-      } else if (child->getComponent<TextLabel>()) {
-        bodies.push_back(child);
-      } else if (child->getComponent<Toggle>()) {
-        toggles.push_back(child);
-      }
-    }
-    if (style == "panel") {
-      const double padX = r.width * 0.05, padY = r.height * 0.07;
-      const double rowH = toggles.empty() ? 0 : std::min(r.height * 0.14, (r.height - 2 * padY) / (toggles.size() + 2.0));
-      const double buttonH = buttons.empty() ? 0 : std::min(r.height * 0.2, r.width * 0.12);
-      const double bodyH = r.height - 2 * padY - toggles.size() * rowH - (buttons.empty() ? 0 : buttonH + padY);
-      double y = r.top - padY;
-      std::unordered_set<std::string> seen;
-      for (const SceneObject* body : bodies) {
-        const std::string words = body->getComponent<TextLabel>()->shownText();
-        if (!seen.insert(words).second) {
-          slots_[body] = std::nullopt;
-          continue;
-        }
-        slots_[body] = PlaneRect{r.left + padX, y, r.width - 2 * padX, bodyH};
-      }
-      if (!bodies.empty()) y -= bodyH;
-      for (const SceneObject* toggle : toggles) {
-        slots_[toggle] = PlaneRect{r.left + padX, y, rowH, rowH};
-        y -= rowH;
-      }
-      if (!buttons.empty()) {
-        const double gap = r.width * 0.04;
-        const double bw = std::min(r.width * 0.4, (r.width - 2 * padX - gap * (buttons.size() - 1)) / buttons.size());
-        const double total = bw * buttons.size() + gap * (buttons.size() - 1);
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-          slots_[buttons[i]] = PlaneRect{r.left + (r.width - total) / 2 + i * (bw + gap), r.top - r.height + padY + buttonH,
-                                         bw, buttonH};
-        }
-      }
-      return;
-    }
-    for (const SceneObject* body : bodies) {
-      if (style == "checkbox") {
-        slots_[body] = PlaneRect{r.left + r.height * 1.4, r.top, r.width - r.height * 1.6, r.height};
-      } else if (art) {
-        const double w = std::max(r.width * 2.4, r.height * 3);
-        slots_[body] = PlaneRect{r.left + r.width / 2 - w / 2, r.top - r.height - r.height * 0.05, w, r.height * 0.6};
-      }
-    }
   }
 
   void drawPicture(SceneObject& node, const std::string& picture, Color tint, const PlaneMap& plane,
@@ -546,6 +406,7 @@ class OverlayDrawing {
   cairo_t* cr_;
   std::vector<DrawnControl>* controls_;
   std::unordered_map<const SceneObject*, NodeBox> boxes_;  // pictures drawn so far, for their children
+  view::Layout layout_;
   std::unordered_map<const SceneObject*, std::optional<PlaneRect>> slots_;  // none: not drawn
   std::unordered_map<const SceneObject*, cv::Point2d> screenPlaces_;
   std::unordered_map<const SceneObject*, Vec3> shifts_;  // world offsets of what is drawn moved  // centres on the 1280 x 720 screen

@@ -105,6 +105,7 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     }
     if (recorder) {
       const std::size_t bytes = view::writePage(a.viewPath, *recorder);
+      if (const std::optional<std::string> note = recorder->limitNote()) out << "ledgerlens: " << *note << "\n";
       if (!a.options.quiet) {
         out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
             << " frames of " << recorder->sessionCount() << (recorder->sessionCount() == 1 ? " session" : " sessions")

@@ -1,6 +1,7 @@
 #include "sim/runner/member_access.h"
 
 #include <set>
+#include <unordered_set>
 
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
@@ -18,6 +19,23 @@ std::string joinNames(const std::vector<Component*>& list) {
   }
   if (list.size() > 6) out += ", ...";
   return out;
+}
+
+bool isWithin(const SceneObject& node, const SceneObject& root) {
+  for (const SceneObject* at = &node; at; at = at->parent()) {
+    if (at == &root) return true;
+  }
+  return false;
+}
+
+// The first node of root's subtree, depth first and root first, that `matches` accepts.
+template <class Match>
+SceneObject* firstInTreeOrder(SceneObject& root, Match&& matches) {
+  if (matches(root)) return &root;
+  for (SceneObject* child : root.children()) {
+    if (SceneObject* found = firstInTreeOrder(*child, matches)) return found;
+  }
+  return nullptr;
 }
 
 const Member* findIn(const Members& members, const std::string& name) {
@@ -55,16 +73,15 @@ std::vector<Component*> MemberAccess::instances(const std::string& type, const s
 
 Value MemberAccess::readOf(Object& object, const std::string& member, const std::string& pathSoFar,
                            std::vector<std::string> known) const {
-  Members members;
   SceneObject* node = dynamic_cast<SceneObject*>(&object);
   if (auto* component = dynamic_cast<Component*>(&object)) {
-    component->describe(members);
+    const Members& members = index_.membersOf(*component);
     if (const Member* m = findIn(members, member)) return m->get();
     addReadable(members, known);
     node = &component->object();
-    members = Members();
   }
   if (node) {
+    Members members;
     node->describe(members);
     if (const Member* m = findIn(members, member)) return m->get();
     addReadable(members, known);
@@ -166,9 +183,7 @@ SceneObject& MemberAccess::followerContent(const std::string& target) const {
   // first made whose content is set places it.
   SceneObject* content = nullptr;
   for (Component* c : index_.followersOf(target)) {
-    Members members;
-    c->describe(members);
-    content = dynamic_cast<SceneObject*>(members.find("arContent")->get().asObject());
+    content = dynamic_cast<SceneObject*>(index_.membersOf(*c).find("arContent")->get().asObject());
     if (content) break;
   }
   if (!content) {
@@ -189,27 +204,29 @@ SceneObject& MemberAccess::node(const Selector& selector, Control control) const
       if (!match) throw ResolveError("no node at '" + name + "' in the content of '" + inTarget->target + "'");
       return *match;
     }
-    auto matches = [&](SceneObject& o) {
-      auto* button = o.getComponent<Button>();
-      auto* toggle = o.getComponent<Toggle>();
-      bool named = o.tag() == name || o.name() == name;
+    auto named = [&](const SceneObject& o) { return o.tag() == name || o.name() == name; };
+    auto fits = [&](const SceneIndex::Control& c) {
       switch (control) {
-        case Control::Button: return button && (named || button->callsOperation(name));
-        case Control::Toggle: return toggle && (named || toggle->callsOperation(name));
+        case Control::Button: return c.button && (named(*c.node) || c.button->callsOperation(name));
+        case Control::Toggle: return c.toggle && (named(*c.node) || c.toggle->callsOperation(name));
         case Control::Any:
-          return named || (button && button->callsOperation(name)) || (toggle && toggle->callsOperation(name));
+          return (c.button && c.button->callsOperation(name)) || (c.toggle && c.toggle->callsOperation(name));
       }
       return false;
     };
-    auto visit = [&](auto& self, SceneObject& o) -> void {
-      if (match) return;
-      if (matches(o)) {
-        match = &o;
-        return;
+    // The controls come from the index; the content is walked in tree order only where a plain
+    // name may match (Any) or to choose between several controls.
+    std::unordered_set<const SceneObject*> hits;
+    for (const SceneIndex::Control& c : index_.controls()) {
+      if (fits(c) && isWithin(*c.node, content)) {
+        hits.insert(c.node);
+        match = c.node;
       }
-      for (SceneObject* child : o.children()) self(self, *child);
-    };
-    visit(visit, content);
+    }
+    if (control == Control::Any || hits.size() > 1) {
+      const bool byName = control == Control::Any;
+      match = firstInTreeOrder(content, [&](SceneObject& o) { return (byName && named(o)) || hits.count(&o) != 0; });
+    }
     if (!match) {
       const char* what = control == Control::Button ? "button" : control == Control::Toggle ? "toggle" : "node";
       throw ResolveError("no " + std::string(what) + " named or tagged '" + name + "' in the content of '" +

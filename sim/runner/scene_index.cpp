@@ -1,6 +1,8 @@
 #include "sim/runner/scene_index.h"
 
 #include "engine/tracking/tracked_target.h"
+#include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
 
 namespace ll::sim {
 
@@ -15,19 +17,38 @@ void SceneIndex::refresh() {
   byType_.clear();
   targets_.clear();
   followers_.clear();
+  controls_.clear();
+  members_.clear();
+  std::unordered_map<const SceneObject*, std::size_t> controlOf;
   app_.forEachComponent([&](Component& c) {
-    const std::string type = c.typeName();
-    byType_[type].push_back(&c);
-    if (auto* tracked = dynamic_cast<TrackedTarget*>(&c)) targets_.emplace(tracked->targetName, tracked);
-    auto [known, added] = followerType_.try_emplace(type, false);
-    if (!added && !known->second) return;
-    Members members;
-    c.describe(members);
-    const Member* targetMember = members.find("arTarget");
-    if (added) known->second = targetMember && members.find("arContent");
-    if (!known->second) return;
-    if (auto* tracked = dynamic_cast<TrackedTarget*>(targetMember->get().asObject())) {
-      followers_[tracked->targetName].push_back(&c);
+    byType_[c.typeName()].push_back(&c);
+    auto [found, isNewKind] = kinds_.try_emplace(std::type_index(typeid(c)));
+    Kind& kind = found->second;
+    if (isNewKind) {
+      kind.target = dynamic_cast<TrackedTarget*>(&c) != nullptr;
+      kind.button = dynamic_cast<Button*>(&c) != nullptr;
+      kind.toggle = dynamic_cast<Toggle*>(&c) != nullptr;
+      Members members;
+      c.describe(members);
+      kind.follower = members.find("arTarget") && members.find("arContent");
+    }
+    if (kind.target) {
+      auto& tracked = static_cast<TrackedTarget&>(c);
+      targets_.emplace(tracked.targetName, &tracked);
+    }
+    if (kind.button || kind.toggle) {
+      auto [at, isNew] = controlOf.try_emplace(&c.object(), controls_.size());
+      if (isNew) controls_.push_back({&c.object(), nullptr, nullptr});
+      Control& control = controls_[at->second];
+      if (kind.button && !control.button) control.button = static_cast<Button*>(&c);
+      if (kind.toggle && !control.toggle) control.toggle = static_cast<Toggle*>(&c);
+    }
+    if (kind.follower) {
+      Members& members = members_[&c];
+      c.describe(members);
+      if (auto* tracked = dynamic_cast<TrackedTarget*>(members.find("arTarget")->get().asObject())) {
+        followers_[tracked->targetName].push_back(&c);
+      }
     }
   });
   built_ = true;
@@ -36,7 +57,7 @@ void SceneIndex::refresh() {
 
 const std::vector<Component*>& SceneIndex::ofType(const std::string& type) {
   refresh();
-  auto it = byType_.find(type);
+  auto it = byType_.find(std::string_view(type));
   return it == byType_.end() ? kNone : it->second;
 }
 
@@ -50,6 +71,18 @@ const std::vector<Component*>& SceneIndex::followersOf(const std::string& name) 
   refresh();
   auto it = followers_.find(name);
   return it == followers_.end() ? kNone : it->second;
+}
+
+const std::vector<SceneIndex::Control>& SceneIndex::controls() {
+  refresh();
+  return controls_;
+}
+
+const Members& SceneIndex::membersOf(Component& component) {
+  refresh();
+  auto [at, isNew] = members_.try_emplace(&component);
+  if (isNew) component.describe(at->second);
+  return at->second;
 }
 
 std::vector<std::string> SceneIndex::targetNames() {

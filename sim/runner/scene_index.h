@@ -7,12 +7,17 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/app/application.h"
+#include "engine/component/members.h"
 
 namespace ll {
+class Button;
+class Toggle;
 class TrackedTarget;
 }
 
@@ -32,17 +37,39 @@ class SceneIndex {
   // Every printed item's name, sorted: for suggestions and listings.
   std::vector<std::string> targetNames();
 
+  // A node that carries a button or a toggle (the first of each, as getComponent finds them).
+  struct Control {
+    SceneObject* node = nullptr;
+    Button* button = nullptr;
+    Toggle* toggle = nullptr;
+  };
+  // Every node with a control, in the order its first control was made.
+  const std::vector<Control>& controls();
+
+  // A live component's members, described once per build of the index: a component lists the
+  // same members for as long as it lives (their values are read when asked).
+  const Members& membersOf(Component& component);
+
  private:
   void refresh();
 
   const Application& app_;
   bool built_ = false;
   std::uint64_t version_ = 0;  // the application's componentsVersion() when last built
-  std::unordered_map<std::string, std::vector<Component*>> byType_;
+  // Keyed by the types' own names, which live as long as the program.
+  std::unordered_map<std::string_view, std::vector<Component*>> byType_;
   std::map<std::string, TrackedTarget*> targets_;
   std::unordered_map<std::string, std::vector<Component*>> followers_;
-  // Per component type: whether it has both follower members (asked once per type).
-  std::unordered_map<std::string, bool> followerType_;
+  std::vector<Control> controls_;
+  std::unordered_map<const Component*, Members> members_;
+  // What each class of component is, found out once per class.
+  struct Kind {
+    bool target = false;
+    bool button = false;
+    bool toggle = false;
+    bool follower = false;  // has both an arTarget and an arContent
+  };
+  std::unordered_map<std::type_index, Kind> kinds_;
 };
 
 }  // namespace ll::sim

@@ -19,6 +19,7 @@
 #include "engine/ui/toggle.h"
 #include "sim/kit/sim_tracking_kit.h"
 #include "sim/view/json_text.h"
+#include "sim/view/node_box.h"
 #include "sim/view/picture_art.h"
 #include "sim/view/qr_matrix.h"
 
@@ -34,13 +35,6 @@ constexpr int kRotationDecimals = 4;
 constexpr int kScaleDecimals = 6;
 constexpr int kColorDecimals = 3;
 constexpr int kTimeDecimals = 4;
-
-// A text without a picture to sit in gets a box of this size, in metres or screen pixels.
-constexpr float kWorldTextWidth = 0.06f, kWorldTextHeight = 0.012f;
-constexpr float kScreenTextWidth = 260, kScreenTextHeight = 40;
-constexpr float kWorldToggleSize = 0.012f, kScreenToggleWidth = 110, kScreenToggleHeight = 40;
-// A picture the artwork does not know is drawn as a box of this size.
-constexpr float kWorldUnknownSize = 0.03f, kScreenUnknownSize = 64;
 
 std::uint64_t key(const SceneObject& node) {
   return (static_cast<std::uint64_t>(node.id().index) << 32) | node.id().generation;
@@ -101,84 +95,7 @@ PrintedSize printedSize(const KitItem& item) {
   return {layout.width, layout.height};
 }
 
-// A printed field with this tag on any item, for pictures laid over that field.
-const content::AreaRect* fieldTagged(const std::string& tag) {
-  if (tag.empty()) return nullptr;
-  for (const KitItem& item : content::kitItems()) {
-    for (const content::AreaRect& area : content::layoutFor(item).areas) {
-      if (area.tag == tag) return &area;
-    }
-  }
-  return nullptr;
-}
-
-bool isOnScreen(const SceneObject& node) {
-  const SceneObject* root = &node;
-  while (root->parent()) root = root->parent();
-  return root->isUiRect();
-}
-
-float largestScale(const SceneObject& node) {
-  const Vec3 s = node.lossyScale();
-  return std::max(std::fabs(s.x), std::fabs(s.y));
-}
-
-// The item whose face is nearest `node` up the hierarchy: the face of the content it lies in.
-const KitItem* itemAround(const SceneObject& node) {
-  std::function<const KitItem*(const SceneObject&)> faceIn = [&](const SceneObject& o) -> const KitItem* {
-    if (const Image* image = o.getComponent<Image>()) {
-      if (const KitItem* item = content::findKitItem(image->picture)) return item;
-    }
-    for (const SceneObject* child : o.children()) {
-      if (const KitItem* item = faceIn(*child)) return item;
-    }
-    return nullptr;
-  };
-  for (const SceneObject* up = node.parent(); up; up = up->parent()) {
-    if (const KitItem* item = faceIn(*up)) return item;
-  }
-  return nullptr;
-}
-
-// The drawn size of a picture in the node's own units.
-std::string pictureSize(const SceneObject& node, const std::string& picture) {
-  if (const KitItem* item = content::findKitItem(picture)) {
-    for (const SceneObject* child : node.children()) {
-      if (const content::AreaRect* field = fieldTagged(child->tag())) {
-        return size(field->width / 1000, field->height / 1000);
-      }
-    }
-    const PrintedSize printed = printedSize(*item);
-    return size(printed.width / 1000, printed.height / 1000);
-  }
-  if (const PictureArt* art = findPictureArt(picture)) {
-    if (art->size == ArtSize::FitsItem) {
-      const KitItem* item = itemAround(node);
-      const PrintedSize printed = item ? printedSize(*item) : PrintedSize{60, 90};
-      return size(printed.width / 1000, printed.height / 1000);
-    }
-    if (art->size == ArtSize::Metres) {
-      const float scale = node.parent() ? largestScale(*node.parent()) : 1;
-      return scale > 0 ? size(art->width / scale, art->height / scale) : std::string();
-    }
-    return size(art->width, art->height);
-  }
-  if (isOnScreen(node)) return size(kScreenUnknownSize, kScreenUnknownSize);
-  const float scale = largestScale(node);
-  return scale > 0 ? size(kWorldUnknownSize / scale, kWorldUnknownSize / scale) : std::string();
-}
-
-// A box for a text or a toggle that has no picture of its own nor one on its parent: a fixed
-// size on the screen, else a few centimetres in the world whatever the node's units.
-std::string freeBox(const SceneObject& node, bool toggle) {
-  if (isOnScreen(node)) {
-    return toggle ? size(kScreenToggleWidth, kScreenToggleHeight) : size(kScreenTextWidth, kScreenTextHeight);
-  }
-  const float scale = largestScale(node);
-  if (scale <= 0) return {};
-  return toggle ? size(kWorldToggleSize / scale, kWorldToggleSize / scale)
-                : size(kWorldTextWidth / scale, kWorldTextHeight / scale);
-}
+std::string boxSize(const std::optional<NodeBox>& box) { return box ? size(box->width, box->height) : std::string(); }
 
 std::string itemsJson(const content::ContentFiles& files) {
   std::string out = "[";
@@ -287,7 +204,27 @@ std::string poseJson(Vec3 position, Quat rotation) {
 
 }  // namespace
 
-FrameRecorder::FrameRecorder(const content::ContentFiles& files) : kit_(itemsJson(files)), art_(artJson()) {}
+FrameRecorder::FrameRecorder(const content::ContentFiles& files, std::size_t limitBytes)
+    : kit_(itemsJson(files)), art_(artJson()), limit_(limitBytes) {}
+
+bool FrameRecorder::admit(std::size_t bytes, double time) {
+  if (cut_) return false;
+  if (bytes > limit_ - std::min(limit_, recorded_)) {
+    cut_ = Cut{sessions_.empty() ? 0 : sessions_.size() - 1, time};
+    return false;
+  }
+  recorded_ += bytes;
+  return true;
+}
+
+std::optional<std::string> FrameRecorder::limitNote() const {
+  if (!cut_) return std::nullopt;
+  std::string at;
+  appendJsonNumber(at, cut_->time, 3);
+  return "the --view recording reached its limit of " + std::to_string(limit_ >> 20) + " MiB at " + at + " s of " +
+         (cut_->session < sessions_.size() ? sessions_[cut_->session].name : std::string("the run")) +
+         ": the page shows the run up to there; for a page of the rest, record a shorter session";
+}
 
 void FrameRecorder::beginSession(const std::string& name) {
   sessions_.emplace_back();
@@ -299,6 +236,11 @@ void FrameRecorder::nameSession(const std::string& name) { current().name = name
 FrameRecorder::Session& FrameRecorder::current() {
   if (sessions_.empty()) beginSession("session");
   return sessions_.back();
+}
+
+std::size_t FrameRecorder::sessionCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(sessions_.begin(), sessions_.end(), [](const Session& s) { return !s.frames.empty(); }));
 }
 
 std::size_t FrameRecorder::frameCount() const {
@@ -322,8 +264,8 @@ bool FrameRecorder::subtreeDraws(const SceneObject& node, std::unordered_map<con
   return result;
 }
 
-void FrameRecorder::recordNode(Session& session, const SceneObject& node, int parentId, std::string& changes,
-                               std::string& names, std::vector<int>& order) {
+void FrameRecorder::recordNode(Session& session, const SceneObject& node, int parentId, const Layout& layout,
+                               std::string& changes, std::string& names, std::vector<int>& order) {
   auto [it, isNew] = session.nodes.try_emplace(key(node));
   NodeState& state = it->second;
   if (isNew) {
@@ -356,6 +298,29 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   field('q', rotation + "]");
   field('s', scale + "]");
   if (!node.parent()) field('u', node.isUiRect() ? "1" : "0");
+  // The place the layout gives it: 0 when hidden, else [x, y, width, height] and, on the screen,
+  // the anchor the place is taken from.
+  if (auto placed = layout.find(&node); placed != layout.end()) {
+    const Placement& at = placed->second;
+    std::string value = "0";
+    if (!at.hidden) {
+      value = "[";
+      for (float v : {at.x, at.y, at.width, at.height}) {
+        if (value.size() > 1) value += ',';
+        number(value, v, kPositionDecimals);
+      }
+      if (at.onScreen) {
+        value += ',';
+        number(value, at.anchorX, 2);
+        value += ',';
+        number(value, at.anchorY, 2);
+      }
+      value += ']';
+    }
+    field('L', value);
+  } else if (!state.fields['L'].empty()) {
+    field('L', "null");
+  }
 
   const Image* image = node.getComponent<Image>();
   // Pictures, colours and fills are told apart, so that a fade sends only the colour.
@@ -382,7 +347,7 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   // once per picture.
   if (picture) {
     if (state.sizedPicture != *picture || state.pictureSize.empty()) {
-      state.pictureSize = pictureSize(node, *picture);
+      state.pictureSize = boxSize(pictureBox(node, *picture));
       state.sizedPicture = *picture;
     }
     if (!state.pictureSize.empty()) field('Z', state.pictureSize);
@@ -401,7 +366,7 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   // A text or a toggle with no picture here or on its parent gets a box of its own, once.
   const bool parentPictured = node.parent() && node.parent()->getComponent<Image>();
   if (!picture && (text || toggle) && !parentPictured) {
-    if (state.size.empty()) state.size = freeBox(node, toggle != nullptr && !text);
+    if (state.size.empty()) state.size = boxSize(freeBox(node, toggle != nullptr && !text));
     if (!state.size.empty()) field('Z', state.size);
   }
   if (const Button* button = node.getComponent<Button>()) {
@@ -470,16 +435,18 @@ void FrameRecorder::frame(const Application& app) {
 
 void FrameRecorder::recordFrame(const Application& app,
                                 const std::function<std::string(const TrackedTarget&)>& seenPose) {
+  if (cut_) return;
   Session& session = current();
   std::unordered_map<const SceneObject*, bool> memo;
   for (const SceneObject* root : app.roots()) subtreeDraws(*root, memo);
 
+  const Layout layout = layOut(app.roots());
   std::string changes, names;
   std::vector<int> order;
   std::function<void(const SceneObject&, int)> visit = [&](const SceneObject& node, int parentId) {
     auto found = memo.find(&node);
     if (found == memo.end() || !found->second) return;
-    recordNode(session, node, parentId, changes, names, order);
+    recordNode(session, node, parentId, layout, changes, names, order);
     const int id = session.nodes[key(node)].id;
     for (const SceneObject* child : node.children()) visit(*child, id);
   };
@@ -531,7 +498,8 @@ void FrameRecorder::recordFrame(const Application& app,
     }
   }
   if (out.back() == ',') out.pop_back();
-  session.frames.push_back(out + "}");
+  out += '}';
+  if (admit(out.size(), app.time())) session.frames.push_back(std::move(out));
 }
 
 namespace {
@@ -549,13 +517,17 @@ std::string lineJson(double time, const char* kind, const std::string& text, int
 
 }  // namespace
 
+void FrameRecorder::addLine(double time, std::string json) {
+  if (admit(json.size(), time)) current().lines.push_back(std::move(json));
+}
+
 void FrameRecorder::command(double time, int line, const std::string& source) {
-  current().lines.push_back(lineJson(time, "cmd", source, line) + "}");
+  addLine(time, lineJson(time, "cmd", source, line) + "}");
 }
 
 void FrameRecorder::commandTarget(const SceneObject& node) {
   Session& session = current();
-  if (session.lines.empty()) return;
+  if (session.lines.empty() || cut_) return;
   std::string& last = session.lines.back();
   last.pop_back();
   last += ",\"at\":[";
@@ -569,11 +541,11 @@ void FrameRecorder::commandTarget(const SceneObject& node) {
 
 void FrameRecorder::log(const LogLine& line) {
   const char* kind = line.level == LogLevel::Info ? "log" : line.level == LogLevel::Warning ? "warning" : "error";
-  current().lines.push_back(lineJson(line.time, kind, line.text, 0) + "}");
+  addLine(line.time, lineJson(line.time, kind, line.text, 0) + "}");
 }
 
 void FrameRecorder::message(double time, int line, const std::string& text, bool failure) {
-  current().lines.push_back(lineJson(time, failure ? "fail" : "note", text, line) + "}");
+  addLine(time, lineJson(time, failure ? "fail" : "note", text, line) + "}");
 }
 
 void FrameRecorder::endSession(int passed, int failed, bool stopped) {
@@ -583,10 +555,14 @@ void FrameRecorder::endSession(int passed, int failed, bool stopped) {
 
 std::string FrameRecorder::json() const {
   std::string out = "{\"version\":1,\"screen\":[" + std::to_string(kScreenWidth) + "," +
-                    std::to_string(kScreenHeight) + "],\"items\":" + kit_ + ",\"art\":" + art_ + ",\"sessions\":[";
-  for (std::size_t i = 0; i < sessions_.size(); ++i) {
-    const Session& s = sessions_[i];
-    out += i ? ",{" : "{";
+                    std::to_string(kScreenHeight) + "],\"items\":" + kit_ + ",\"art\":" + art_;
+  if (const std::optional<std::string> note = limitNote()) out += ",\"cut\":" + jsonString(*note);
+  out += ",\"sessions\":[";
+  bool first = true;
+  for (const Session& s : sessions_) {
+    if (s.frames.empty()) continue;  // begun after the recording ended
+    out += first ? "{" : ",{";
+    first = false;
     out += "\"name\":" + jsonString(s.name);
     if (!s.result.empty()) out += ",\"result\":" + s.result;
     out += ",\"lines\":[";

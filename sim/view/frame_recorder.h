@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "content/default_content.h"
 #include "engine/core/log.h"
+#include "sim/view/scene_layout.h"
 
 namespace ll {
 class Application;
@@ -30,9 +32,14 @@ namespace ll::sim::view {
 
 class FrameRecorder {
  public:
+  // What a recording may hold: the page carries all of it, and a browser tab opens a page of tens
+  // of megabytes only slowly (64 MiB is about 45 minutes of a busy session at 30 frames a second).
+  static constexpr std::size_t kDefaultLimitBytes = std::size_t{64} << 20;
+
   // The printed kit (faces, field layouts, QR codes, the deck's used cards) is taken from `files`
-  // and the default content's item table.
-  explicit FrameRecorder(const content::ContentFiles& files);
+  // and the default content's item table. Frames and transcript lines past `limitBytes` are not
+  // recorded: the recording ends at the last frame that fits, and says so (limitNote()).
+  explicit FrameRecorder(const content::ContentFiles& files, std::size_t limitBytes = kDefaultLimitBytes);
 
   // A fresh start of the application: the frames and lines that follow belong to a new session.
   void beginSession(const std::string& name);
@@ -50,8 +57,11 @@ class FrameRecorder {
   void message(double time, int line, const std::string& text, bool failure);
   void endSession(int passed, int failed, bool stopped);
 
-  std::size_t sessionCount() const { return sessions_.size(); }
+  // Sessions and frames the page holds.
+  std::size_t sessionCount() const;
   std::size_t frameCount() const;
+  // Once the limit was reached: where the recording ends and what to do, for the user; else none.
+  std::optional<std::string> limitNote() const;
   // The whole recording as one JSON object.
   std::string json() const;
 
@@ -80,14 +90,25 @@ class FrameRecorder {
   Session& current();
   // `seenPose` gives the JSON pose of an item the camera sees, or "0" when it sees none.
   void recordFrame(const Application& app, const std::function<std::string(const TrackedTarget&)>& seenPose);
-  void recordNode(Session& session, const SceneObject& node, int parentId, std::string& changes,
-                  std::string& names, std::vector<int>& order);
+  void recordNode(Session& session, const SceneObject& node, int parentId, const Layout& layout,
+                  std::string& changes, std::string& names, std::vector<int>& order);
   bool draws(const SceneObject& node) const;
   bool subtreeDraws(const SceneObject& node, std::unordered_map<const SceneObject*, bool>& memo) const;
+
+  void addLine(double time, std::string json);
+  // Whether `bytes` more fit under the limit; the first time they do not, the recording ends there.
+  bool admit(std::size_t bytes, double time);
 
   std::string kit_;  // the items' JSON, written once
   std::string art_;
   std::vector<Session> sessions_;
+  std::size_t limit_;
+  std::size_t recorded_ = 0;  // bytes of frames and lines so far
+  struct Cut {
+    std::size_t session = 0;
+    double time = 0;
+  };
+  std::optional<Cut> cut_;
 };
 
 }  // namespace ll::sim::view

@@ -1,7 +1,11 @@
 #include "sim/view/page_writer.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
 #include <stdexcept>
+#include <system_error>
 #include <string_view>
 #include <utility>
 
@@ -16,10 +20,19 @@ std::string pageHtml(const FrameRecorder& recording) {
   // Each marker of the template is replaced once, in one pass over the template, so that nothing
   // put in (a QR text in the recording, say) is ever taken for a marker.
   const std::string recordingJson = recording.json();
+  // The script's modules, each using those before it: the timeline rebuilds a frame, the painter
+  // paints one, the controls play them.
+  std::string script;
+  for (const char* module : {"timeline.js", "painters.js", "controls.js"}) {
+    const std::string_view text = pageAsset(module);
+    if (text.empty()) throw std::logic_error("the session page's " + std::string(module) + " was not compiled in");
+    script.append(text);
+    script += '\n';
+  }
   const std::pair<std::string_view, std::string_view> markers[] = {
       {"/*@style@*/", pageAsset("view.css")},
       {"@recording@", recordingJson},
-      {"/*@script@*/", pageAsset("view.js")},
+      {"/*@script@*/", script},
   };
   std::string out;
   std::size_t from = 0;
@@ -34,13 +47,33 @@ std::string pageHtml(const FrameRecorder& recording) {
   return out;
 }
 
+namespace {
+
+// Writes the bytes to a temporary file beside `path` and renames it over `path` once they are all
+// written, so that a failure (a full disk, say) never leaves half a page where a page was.
+void replaceWhole(const std::string& path, std::string_view bytes) {
+  std::mt19937_64 random{std::random_device{}()};
+  const std::string temporary = path + ".tmp-" + std::to_string(random() % 1000000);
+  auto fail = [&](int error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw std::runtime_error(path + ": cannot be written: " + std::generic_category().message(error));
+  };
+  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+  if (!file) fail(errno);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  const int writeError = errno;
+  if (std::fclose(file) != 0 || !written) fail(written ? errno : writeError);
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) fail(renamed.value());
+}
+
+}  // namespace
+
 std::size_t writePage(const std::string& path, const FrameRecorder& recording) {
   const std::string page = pageHtml(recording);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error(path + ": cannot be written");
-  out << page;
-  out.close();
-  if (!out) throw std::runtime_error(path + ": cannot be written");
+  replaceWhole(path, page);
   return page.size();
 }
 

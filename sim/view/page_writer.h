@@ -11,8 +11,9 @@ class FrameRecorder;
 
 // The page's HTML for this recording.
 std::string pageHtml(const FrameRecorder& recording);
-// Writes it to `path`; returns its size in bytes. Throws std::runtime_error naming the file when it
-// cannot be written.
+// Writes it to `path` through a temporary file beside it, renamed over `path` when complete;
+// returns its size in bytes. Throws std::runtime_error naming the file and the system's reason
+// when it cannot be written, leaving `path` as it was.
 std::size_t writePage(const std::string& path, const FrameRecorder& recording);
 
 }  // namespace ll::sim::view

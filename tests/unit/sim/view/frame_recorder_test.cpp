@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -100,6 +104,54 @@ TEST(FrameRecorder, OutsideTextCannotEndThePageScriptsOrBreakItsLines) {
   // The markers in the text stayed text: the player was put in once, where the template has it.
   EXPECT_NE(page.find("ledgerlensView"), std::string::npos);
   EXPECT_EQ(page.find("/*@script@*/\"", page.find("</script")), std::string::npos);
+}
+
+TEST(FrameRecorder, StopsAtItsLimitKeepingWholeFramesAndSaysWhere) {
+  FrameRecorder whole(defaultContent());
+  const std::string wholeJson = record(whole, "show T-03\nwait 2\n");
+  ASSERT_FALSE(whole.limitNote());
+  // Room for the start of the run, not for all of it.
+  const std::size_t recorded = wholeJson.size() - wholeJson.find("\"sessions\"");
+  FrameRecorder cut(defaultContent(), recorded / 2);
+  const std::string json = record(cut, "show T-03\nwait 2\n");
+  ASSERT_TRUE(cut.limitNote());
+  EXPECT_NE(cut.limitNote()->find("limit"), std::string::npos);
+  EXPECT_NE(cut.limitNote()->find("test.session"), std::string::npos);
+  EXPECT_GT(cut.frameCount(), 0u);
+  EXPECT_LT(cut.frameCount(), whole.frameCount());
+  EXPECT_NE(json.find("\"cut\":"), std::string::npos);
+  // Frames are whole or absent, and what was recorded stays under the limit.
+  EXPECT_LT(json.size() - json.find("\"sessions\""), recorded / 2 + 1000);
+}
+
+TEST(FrameRecorder, ASessionBegunAfterTheLimitIsLeftOffThePage) {
+  FrameRecorder recorder(defaultContent(), 2000);
+  record(recorder, "wait 1\n");
+  const std::size_t frames = recorder.frameCount();
+  recorder.beginSession("second");
+  record(recorder, "wait 1\n");
+  EXPECT_EQ(recorder.frameCount(), frames);
+  EXPECT_EQ(recorder.json().find("\"second\""), std::string::npos);
+}
+
+TEST(PageWriter, ReplacesThePageWholeAndLeavesNoTemporaryFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ll_page_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "page.html").string();
+  std::ofstream(path) << "an older page";
+  FrameRecorder recorder(defaultContent());
+  record(recorder, "frames 2\n");
+  const std::size_t bytes = writePage(path, recorder);
+  EXPECT_EQ(std::filesystem::file_size(path), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  // A folder that is not there: the error names the page and says why.
+  try {
+    writePage((dir / "missing" / "page.html").string(), recorder);
+    ADD_FAILURE() << "wrote into a missing folder";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("page.html: cannot be written: "), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sim/camera/node_box.h"
+#include "sim/view/node_box.h"
 
 #include <algorithm>
 #include <cmath>
