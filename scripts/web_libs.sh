@@ -24,7 +24,7 @@ else
   cflags="$common_flags"
   intrinsics=OFF
 fi
-key_text="opencv=$opencv_version zlib=$zlib_version modules=$opencv_modules flags=$cflags intrinsics=$intrinsics emcc=$(emcc --version | head -1)"
+key_text="opencv=$opencv_version zlib=$zlib_version modules=$opencv_modules flags=$cflags intrinsics=$intrinsics emcc=$(emcc --version | sed -n 1p)"
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/ledgerlens
 prefix=$cache/opencv-wasm-4.6-$key
@@ -49,9 +49,12 @@ fetch zlib "$zlib_version" "zlib-1.2.13*/"
 opencv_src=$(compgen -G "$src/opencv-4.6.0*/" | head -1)
 zlib_src=$(compgen -G "$src/zlib-1.2.13*/" | head -1)
 
+# Installed where it stays (OpenCV's package files name their folder); until the marker is written
+# last, the folder counts as absent and a stopped build is built again from the start.
 work=$(mktemp -d "$cache/web-libs-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-staging=$work/prefix
+rm -rf "$prefix"
+staging=$prefix
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # zlib: its configure works under emconfigure; its CMake does not.
@@ -81,8 +84,5 @@ for o in "${off[@]}"; do defs+=("-D$o=OFF"); done
  emmake cmake --build "$work/opencv" -j"$jobs" && cmake --install "$work/opencv") >>"$log" 2>&1 ||
   { echo "web_libs: OpenCV failed; see $log" >&2; exit 1; }
 
-# Installed whole or not at all: a stopped build leaves no folder that looks complete.
-printf '%s\n' "$key_text" > "$staging/.complete"
-rm -rf "$prefix"
-mv "$staging" "$prefix"
+printf '%s\n' "$key_text" > "$prefix/.complete"
 echo "$prefix"
