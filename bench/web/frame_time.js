@@ -2,7 +2,8 @@
 // The browser build's application frame in headless Chromium, with and without WebAssembly SIMD
 // in one run: the synthetic still-card clip as the camera, each site's module fed the same kind of
 // frames, the milliseconds of app.frame() (tracking, the scene, the QR crops handed to the page)
-// once the card is tracked; and each site's download size, gzipped. Builds: scripts/web.sh and
+// once the card is tracked, and the time from the camera's start to the first tracked frame (the
+// clip shows the card from its frame 15, half a second in); and each site's download size, gzipped. Builds: scripts/web.sh and
 // scripts/web.sh --no-simd.
 //   NODE_PATH=build/default/tests/browser/npm/node_modules \
 //   LL_SYNTH_VIDEO=build/default/tests/camera/ll_synth_video node bench/web/frame_time.js
@@ -48,6 +49,8 @@ async function timeFrames(count) {
   video.muted = true;
   video.srcObject = await navigator.mediaDevices.getUserMedia({ video: true });
   await video.play();
+  const started = performance.now();
+  let firstTracked = null;
   const grab = new OffscreenCanvas(video.videoWidth, video.videoHeight).getContext('2d', { willReadFrequently: true });
   const next = () => new Promise((resolve) => video.requestVideoFrameCallback(resolve));
   const samples = [];
@@ -60,6 +63,7 @@ async function timeFrames(count) {
     withPixels(pixels, (at) => app.frame(at, video.videoWidth, video.videoHeight));
     const ms = performance.now() - start;
     const tracked = app.tracked().length > 0;
+    if (tracked && firstTracked === null) firstTracked = performance.now() - started;
     if (!tracked && samples.length === 0 && warm++ < 600) continue;  // until the card is found
     samples.push(ms);
     trackedFrames += tracked ? 1 : 0;
@@ -70,6 +74,7 @@ async function timeFrames(count) {
     median: samples[Math.floor(samples.length / 2)],
     p90: samples[Math.floor(samples.length * 0.9)],
     tracked: trackedFrames / samples.length,
+    firstTracked,
   };
 }
 
@@ -97,10 +102,10 @@ async function measure(site, camera) {
     }
     rows.push({ name, size: gzippedSize(site), ...(await measure(site, camera)) });
   }
-  console.log('site       gzipped   ms/frame mean  median  p90    frames tracked');
+  console.log('site       gzipped   ms/frame mean  median  p90    frames tracked  first tracked after');
   for (const r of rows) {
     console.log(`${r.name.padEnd(10)} ${(r.size / 1048576).toFixed(2).padStart(5)} MB  ${r.mean.toFixed(2).padStart(8)}  ` +
-      `${r.median.toFixed(2).padStart(6)}  ${r.p90.toFixed(2).padStart(6)}  ${(100 * r.tracked).toFixed(0)}%`);
+      `${r.median.toFixed(2).padStart(6)}  ${r.p90.toFixed(2).padStart(6)}  ${(100 * r.tracked).toFixed(0).padStart(6)}%          ${(r.firstTracked / 1000).toFixed(2)} s`);
   }
   if (rows.length === 2) console.log(`no SIMD / SIMD: ${(rows[1].mean / rows[0].mean).toFixed(2)}`);
 })().catch((error) => {

@@ -30,6 +30,7 @@ WebApp::WebApp(const std::string& contentDir) : files_(content::loadContentFiles
   camera_ = std::make_unique<PageCamera>(std::make_unique<camera::CameraTrackingKit>(std::move(source), files_));
   sim::RunOptions options;
   options.fixedFrameRate = kFrameRate;
+  options.quiet = true;  // run(line) answers with failures only
   options.camera = camera_.get();
   runner_ = std::make_unique<sim::SessionRunner>(files_, options, out_);
 }

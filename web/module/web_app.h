@@ -45,7 +45,8 @@ class WebApp {
   std::uint64_t frames() const;
   std::vector<std::string> log() const;
   const std::vector<camera::SeenItem>& items() const;
-  // One session line against the live application, with what the runner printed for it.
+  // One session line against the live application; the message is the failure the runner printed
+  // (empty when the line held).
   RunReply run(const std::string& line);
   // A touch at pixel (x, y) of the camera image: a tap on the field there, if any.
   bool touch(double x, double y);
