@@ -51,12 +51,13 @@ function aviToMjpeg(avi, out) {
   return frames.length;
 }
 
-// The scenario's clip as a fake camera file, written once into `dir`.
+// The scenario's clip as a fake camera file, written once into `dir`, with its items' true
+// corners in every frame beside it (SCENARIO.csv: frame,item,view,tl_x,tl_y,...,bl_y).
 function clip(scenario, dir) {
   const mjpeg = path.join(dir, scenario + '.mjpeg');
   if (!fs.existsSync(mjpeg)) {
     const avi = path.join(dir, scenario + '.avi');
-    execFileSync(process.env.LL_SYNTH_VIDEO, ['--scenario', scenario, '--out', avi]);
+    execFileSync(process.env.LL_SYNTH_VIDEO, ['--scenario', scenario, '--out', avi, '--corners', path.join(dir, scenario + '.csv')]);
     aviToMjpeg(avi, mjpeg + '.partial');
     fs.renameSync(mjpeg + '.partial', mjpeg);
   }

@@ -10,7 +10,8 @@ const path = require('node:path');
 const { serve, clip, openSite } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
-const work = process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-'));
+// A folder of this test's own: the tests run side by side.
+const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
 
 test('the page finds T-03 on the camera, reads its code and runs session lines', { timeout: 150000 }, async () => {
   fs.mkdirSync(work, { recursive: true });
@@ -27,6 +28,24 @@ test('the page finds T-03 on the camera, reads its code and runs session lines',
     // bottom-right one.
     assert.ok(card.corners[0][0] < card.corners[2][0] && card.corners[0][1] < card.corners[2][1], JSON.stringify(card));
     assert.ok(await page.evaluate(() => window.ledgerlens.frames()) > 0);
+
+    // The card stands still from the clip's frame 15 on, so its true corners are one set: within
+    // 5 px of them in at least 95% of the frames it is tracked in (the clip loops, so the card
+    // also leaves and comes back).
+    const truth = fs.readFileSync(path.join(work, 'still-card.csv'), 'utf8').trim().split('\n')[1].split(',').slice(3).map(Number);
+    const seen = await page.evaluate(async (count) => {
+      const corners = [];
+      for (let last = window.ledgerlens.frames(); corners.length < count; ) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        if (window.ledgerlens.frames() === last) continue;
+        last = window.ledgerlens.frames();
+        const card = window.ledgerlens.tracked().find((t) => t.item === 'T-03');
+        if (card) corners.push(card.corners.flat());
+      }
+      return corners;
+    }, 60);
+    const within = seen.filter((c) => [0, 2, 4, 6].every((i) => Math.hypot(c[i] - truth[i], c[i + 1] - truth[i + 1]) <= 5)).length;
+    assert.ok(within >= 0.95 * seen.length, `${within} of ${seen.length} frames within 5 px: ${JSON.stringify(seen[0])}`);
     assert.ok((await page.evaluate(() => window.ledgerlens.log())).includes('Target Found'));
 
     assert.deepStrictEqual(await page.evaluate(() => window.ledgerlens.run('expect shown T-03')), { ok: true, message: '' });

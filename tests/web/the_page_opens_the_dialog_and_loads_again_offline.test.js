@@ -10,7 +10,8 @@ const path = require('node:path');
 const { serve, clip, openSite } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
-const work = process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-'));
+// A folder of this test's own: the tests run side by side.
+const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
 
 // Runs `line` every 200 ms until it holds (the application runs on between tries).
 async function waitHolds(page, line, timeout = 30000) {
