@@ -64,11 +64,14 @@ function clip(scenario, dir) {
   return mjpeg;
 }
 
-// A fresh Chromium with its own profile, the clip as its camera, the site open.
-async function openSite(site, { camera, width = 640, height = 480 } = {}) {
+// A fresh Chromium with its own profile, the site open: the clip as its camera, or with
+// `camera: null` no camera at all; `allowCamera: false` refuses the page the camera.
+async function openSite(site, { camera, allowCamera = true, width = 640, height = 480 } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream'];
+    '--disable-component-update', '--disable-sync'];
+  if (allowCamera) args.push('--use-fake-ui-for-media-stream');
+  if (camera !== null) args.push('--use-fake-device-for-media-stream');
   if (camera) args.push('--use-file-for-fake-video-capture=' + camera);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(), headless: true, viewport: { width, height }, args,

@@ -58,6 +58,16 @@ function runFrames(video, screen, onFirstFrame) {
   const context = grab.getContext('2d', { willReadFrequently: true });
   let lastTime = -1;
   const step = () => {
+    try {
+      frame();
+    } catch (error) {
+      showProblem(problems.stopped + String(error && error.message ? error.message : error));
+      return;
+    }
+    if (video.requestVideoFrameCallback) video.requestVideoFrameCallback(step);
+    else requestAnimationFrame(step);
+  };
+  const frame = () => {
     if (video.videoWidth > 0 && video.currentTime !== lastTime) {
       lastTime = video.currentTime;
       if (grab.width !== video.videoWidth || grab.height !== video.videoHeight) {
@@ -72,8 +82,6 @@ function runFrames(video, screen, onFirstFrame) {
       status.textContent = tracked.length ? tracked.map((t) => t.item).join(', ') : 'Point the camera at a card';
       onFirstFrame();
     }
-    if (video.requestVideoFrameCallback) video.requestVideoFrameCallback(step);
-    else requestAnimationFrame(step);
   };
   step();
 }

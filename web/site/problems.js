@@ -9,6 +9,7 @@ export const problems = {
   cameraBusy: 'The camera could not be started: another application may be using it. Close it, then reload.',
   cameraStopped: 'The camera stopped. Check that it is still connected, then reload.',
   startFailed: 'The application could not start: ',
+  stopped: 'The application stopped. Reload the page to start again. ',
 };
 
 // The message for an error of getUserMedia.
