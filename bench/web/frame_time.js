@@ -1,10 +1,10 @@
 'use strict';
 // The browser build's application frame in headless Chromium, with and without WebAssembly SIMD
-// in one run: the synthetic still-card clip as the camera, each site's module fed the same kind of
-// frames, the milliseconds of app.frame() (tracking, the scene, the QR crops handed to the page)
-// once the card is tracked, and the time from the camera's start to the first tracked frame (the
-// clip shows the card from its frame 15, half a second in); and each site's download size, gzipped. Builds: scripts/web.sh and
-// scripts/web.sh --no-simd.
+// in one run: the synthetic still-card clip (one item) and table clip (four items) as the camera,
+// each site's module fed the same frames; the milliseconds of app.frame() (tracking, the scene,
+// the QR crops handed to the page) once the items are tracked, and the time from the camera's
+// start to the first tracked frame (still-card shows its card from frame 15, half a second in);
+// and each site's download size, gzipped. Builds: scripts/web.sh and scripts/web.sh --no-simd.
 //   NODE_PATH=build/default/tests/browser/npm/node_modules \
 //   LL_SYNTH_VIDEO=build/default/tests/camera/ll_synth_video node bench/web/frame_time.js
 
@@ -25,7 +25,7 @@ function gzippedSize(dir) {
 }
 
 // Runs in a page of the site's origin that starts nothing (its manifest): its own module instance, the faces, the fake camera, `count` timed frames.
-async function timeFrames(count) {
+async function timeFrames([count, want]) {
   const wasmBinary = await (await fetch('/ledgerlens.wasm')).arrayBuffer();
   const { default: create } = await import('/ledgerlens.mjs');
   const m = await create({ wasmBinary, print: () => {}, printErr: () => {} });
@@ -62,9 +62,10 @@ async function timeFrames(count) {
     const start = performance.now();
     withPixels(pixels, (at) => app.frame(at, video.videoWidth, video.videoHeight));
     const ms = performance.now() - start;
-    const tracked = app.tracked().length > 0;
-    if (tracked && firstTracked === null) firstTracked = performance.now() - started;
-    if (!tracked && samples.length === 0 && warm++ < 600) continue;  // until the card is found
+    const count = app.tracked().length;
+    const tracked = count >= want;
+    if (count > 0 && firstTracked === null) firstTracked = performance.now() - started;
+    if (!tracked && samples.length === 0 && warm++ < 600) continue;  // until the items are found
     samples.push(ms);
     trackedFrames += tracked ? 1 : 0;
   }
@@ -78,11 +79,11 @@ async function timeFrames(count) {
   };
 }
 
-async function measure(site, camera) {
+async function measure(site, camera, want) {
   const server = await serve(site);
   const browser = await openSite({ url: server.url + 'manifest.json' }, { camera });
   try {
-    return await browser.page.evaluate(timeFrames, frames);
+    return await browser.page.evaluate(timeFrames, [frames, want]);
   } finally {
     await browser.close();
     await server.close();
@@ -92,22 +93,28 @@ async function measure(site, camera) {
 (async () => {
   const work = path.join(root, 'build/web/bench');
   fs.mkdirSync(work, { recursive: true });
-  const camera = clip('still-card', work);
   const rows = [];
-  for (const [name, dir] of [['SIMD', 'build/web/site'], ['no SIMD', 'build/web/site-no-simd']]) {
-    const site = path.join(root, dir);
-    if (!fs.existsSync(path.join(site, 'index.html'))) {
-      console.log(`${name}: ${dir} is not built (scripts/web.sh${name === 'SIMD' ? '' : ' --no-simd'})`);
-      continue;
+  for (const [scenario, want] of [['still-card', 1], ['table', 4]]) {
+    const camera = clip(scenario, work);
+    for (const [name, dir] of [['SIMD', 'build/web/site'], ['no SIMD', 'build/web/site-no-simd']]) {
+      const site = path.join(root, dir);
+      if (!fs.existsSync(path.join(site, 'index.html'))) {
+        console.log(`${name}: ${dir} is not built (scripts/web.sh${name === 'SIMD' ? '' : ' --no-simd'})`);
+        continue;
+      }
+      rows.push({ scenario, want, name, size: gzippedSize(site), ...(await measure(site, camera, want)) });
     }
-    rows.push({ name, size: gzippedSize(site), ...(await measure(site, camera)) });
   }
-  console.log('site       gzipped   ms/frame mean  median  p90    frames tracked  first tracked after');
+  console.log('clip        items  site       gzipped   ms/frame mean  median  p90    frames with all  first tracked after');
   for (const r of rows) {
-    console.log(`${r.name.padEnd(10)} ${(r.size / 1048576).toFixed(2).padStart(5)} MB  ${r.mean.toFixed(2).padStart(8)}  ` +
-      `${r.median.toFixed(2).padStart(6)}  ${r.p90.toFixed(2).padStart(6)}  ${(100 * r.tracked).toFixed(0).padStart(6)}%          ${(r.firstTracked / 1000).toFixed(2)} s`);
+    console.log(`${r.scenario.padEnd(11)} ${String(r.want).padStart(5)}  ${r.name.padEnd(10)} ${(r.size / 1048576).toFixed(2).padStart(5)} MB  ` +
+      `${r.mean.toFixed(2).padStart(8)}  ${r.median.toFixed(2).padStart(6)}  ${r.p90.toFixed(2).padStart(6)}  ` +
+      `${(100 * r.tracked).toFixed(0).padStart(6)}%          ${(r.firstTracked / 1000).toFixed(2)} s`);
   }
-  if (rows.length === 2) console.log(`no SIMD / SIMD: ${(rows[1].mean / rows[0].mean).toFixed(2)}`);
+  for (const scenario of ['still-card', 'table']) {
+    const [simd, plain] = ['SIMD', 'no SIMD'].map((n) => rows.find((r) => r.scenario === scenario && r.name === n));
+    if (simd && plain) console.log(`${scenario}: no SIMD / SIMD ${(plain.mean / simd.mean).toFixed(2)}`);
+  }
 })().catch((error) => {
   console.error(error);
   process.exit(1);
