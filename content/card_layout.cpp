@@ -6,7 +6,7 @@ namespace {
 
 // Every card prints its QR code 24 mm wide in the lower left corner, clear of the fields: at one
 // module a millimetre it reads at four camera pixels a module from about 15 cm with a 720p camera.
-constexpr AreaRect kCardQr{"QR", 4, 64, 24, 24};
+const AreaRect kCardQr{"QR", 4, 64, 24, 24};
 
 const ItemLayout kCoinCreation{60, 90,
                                {

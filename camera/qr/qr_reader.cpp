@@ -4,10 +4,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
-// With this, the result's text() is UTF-8 (std::string) rather than the older wide string.
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
+#include "camera/qr/qr_decode.h"
 #include "camera/source/grey_image.h"
 
 namespace ll::camera {
@@ -20,27 +17,6 @@ constexpr double kMargin = 0.15;
 // no more than the frame gives (enlarging adds nothing but time).
 constexpr int kMinCropSide = 84;
 constexpr int kMaxCropSide = 240;
-
-
-std::optional<std::string> decode(const cv::Mat& grey, bool small) {
-  if (grey.empty()) return std::nullopt;
-  const cv::Mat image = grey.isContinuous() ? grey : grey.clone();
-  const ZXing::ImageView view(image.data, image.cols, image.rows, ZXing::ImageFormat::Lum,
-                              static_cast<int>(image.step[0]));
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  hints.setMaxNumberOfSymbols(1);
-  // A crop is small and upright: every effort costs little there. A whole frame is searched as
-  // it comes, at full resolution (a distant code is already small).
-  hints.setTryHarder(small);
-  hints.setTryRotate(false);
-  hints.setTryDownscale(false);
-  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-  if (!result.isValid()) return std::nullopt;
-  std::string text = result.text();
-  if (text.empty()) return std::nullopt;
-  return text;
-}
 
 double projectedSide(const QrCrop& crop) {
   const cv::Rect2f& s = crop.square;
@@ -82,14 +58,14 @@ cv::Mat QrReader::rectify(const cv::Mat& frame, const QrCrop& crop) {
 
 std::optional<std::string> QrReader::readFrame(const cv::Mat& frame) {
   if (frame.empty()) return std::nullopt;
-  return decode(toGrey(frame), false);
+  return decodeQr(toGrey(frame), false);
 }
 
 std::optional<std::string> QrReader::readCrops(const cv::Mat& frame, const std::vector<QrCrop>& crops) {
   if (frame.empty()) return std::nullopt;
   const cv::Mat grey = toGrey(frame);
   for (const QrCrop& crop : crops) {
-    if (std::optional<std::string> text = decode(rectify(grey, crop), true)) return text;
+    if (std::optional<std::string> text = decodeQr(rectify(grey, crop), true)) return text;
   }
   return std::nullopt;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Reads QR codes in camera frames with ZXing: in the whole frame and, for each tracked item that
+// Reads QR codes in camera frames (decodeQr): in the whole frame and, for each tracked item that
 // prints one, in the crop of its QR square that the item's homography rectifies (a tilted or
 // distant code that the whole frame misses).
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include "engine/core/compat.h"
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -43,7 +43,7 @@ struct Token {
 std::optional<double> parseNumber(std::string_view text) {
   double value = 0;
   const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
+  auto [stop, error] = fromChars(text.data(), end, value);
   if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -10,9 +10,10 @@
 // (tolerance 1e-6 s), and never in the frame that started it. waitEndOfFrame() resumes after the
 // late per-frame calls of the current frame.
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/core/compat.h"
 
 namespace ll {
 
@@ -28,14 +29,14 @@ class TimedRoutine {
     RoutineWait wait;
     std::exception_ptr error;
     TimedRoutine get_return_object() {
-      return TimedRoutine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return TimedRoutine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   TimedRoutine(TimedRoutine&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   TimedRoutine& operator=(TimedRoutine&& other) noexcept {

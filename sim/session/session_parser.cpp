@@ -1,6 +1,6 @@
 #include "sim/session/session_script.h"
 
-#include <charconv>
+#include "engine/core/compat.h"
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -68,7 +68,7 @@ std::optional<double> toNumber(std::string_view s) {
   if (!looksNumeric(s)) return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);
   double value = 0;
-  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  auto [end, error] = fromChars(s.data(), s.data() + s.size(), value);
   if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;
 }

@@ -1,0 +1,61 @@
+'use strict';
+// On the still-card clip: a tap on T-03's Coins1 field opens the card dialog and the language
+// language panel's toggle switches it to Russian; after that first visit the page loads again with the network cut.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { serve, clip, openSite } = require('./site.js');
+
+const site = process.env.LL_WEB_SITE;
+// A folder of this test's own: the tests run side by side.
+const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
+
+// Runs `line` every 200 ms until it holds (the application runs on between tries).
+async function waitHolds(page, line, timeout = 30000) {
+  for (const end = Date.now() + timeout; ; ) {
+    const reply = await page.evaluate((l) => window.ledgerlens.run(l), line);
+    if (reply.ok) return;
+    if (Date.now() > end) assert.fail(`${line} never held: ${reply.message}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+async function expectHolds(page, line) {
+  const reply = await page.evaluate((l) => window.ledgerlens.run(l), line);
+  assert.deepStrictEqual(reply, { ok: true, message: '' }, line);
+}
+
+test('a tap opens the card dialog, the toggle switches it to Russian, and the page works offline', { timeout: 180000 }, async () => {
+  fs.mkdirSync(work, { recursive: true });
+  const server = await serve(site);
+  const browser = await openSite(server, { camera: clip('still-card', work) });
+  try {
+    const { page } = browser;
+    await page.evaluate(() => window.ledgerlens.ready);
+    await waitHolds(page, 'expect shown T-03', 60000);
+    await expectHolds(page, 'tap T-03:Coins1');
+    await waitHolds(page, 'expect CardInfoDialog.isOpened true', 30000);
+    await expectHolds(page, 'expect CardInfoDialog.txtInfo.text loc CardInfoDialog.coins');
+    await expectHolds(page, 'tap Localization.openBtn');
+    await waitHolds(page, 'expect Localization.langToggle.active true', 30000);
+    await expectHolds(page, 'wait 0.6');  // the panel slides in
+    await expectHolds(page, 'toggle Localization.langToggle off');
+    await waitHolds(page, 'expect language Russian', 30000);
+    await expectHolds(page, 'expect CardInfoDialog.txtInfo.text loc CardInfoDialog.coins');
+
+    // The service worker has cached the site once it controls the page.
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+      null, { timeout: 30000 });
+    server.offline();
+    await page.reload();
+    await page.evaluate(() => window.ledgerlens.ready);
+    await page.waitForFunction(() => window.ledgerlens.frames() > 5, null, { timeout: 60000 });
+    assert.deepStrictEqual(browser.errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

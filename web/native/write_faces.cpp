@@ -1,0 +1,48 @@
+// Writes the printed face of every kit item as a PNG at the size the tracker takes its references
+// (the long side TrackerSettings gives), with faces.json listing them: the browser build's
+// references, drawn here because the drawing library is not part of it.
+//   ll_site_faces CONTENT_DIR OUT_DIR
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <opencv2/imgcodecs.hpp>
+
+#include "camera/faces/item_face.h"
+#include "camera/tracker/planar_tracker.h"
+#include "content/card_layout.h"
+#include "content/default_content.h"
+#include "content/kit_items.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: ll_site_faces CONTENT_DIR OUT_DIR\n";
+    return 2;
+  }
+  try {
+    const ll::content::ContentFiles files = ll::content::loadContentFiles(argv[1]);
+    const fs::path out = argv[2];
+    fs::create_directories(out);
+    const int longSide = ll::camera::TrackerSettings{}.referenceLongSide;
+    std::string list = "[";
+    for (const ll::content::KitItem& item : ll::content::kitItems()) {
+      const ll::content::ItemLayout& layout = ll::content::layoutFor(item);
+      const double pixelsPerMm = longSide / std::max<double>(layout.width, layout.height);
+      const fs::path file = out / (item.name + ".png");
+      const fs::path partial = out / (item.name + ".partial.png");
+      if (!cv::imwrite(partial.string(), ll::camera::renderItemFace(item, files, pixelsPerMm))) {
+        throw std::runtime_error(partial.string() + ": cannot be written");
+      }
+      fs::rename(partial, file);
+      list += std::string(list.size() > 1 ? "," : "") + "\"" + item.name + "\"";
+    }
+    std::ofstream(out / "faces.json") << list << "]\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "ll_site_faces: " << e.what() << "\n";
+    return 2;
+  }
+}

@@ -1,0 +1,135 @@
+// The page: starts the WebAssembly application, hands it the printed faces, opens the camera and
+// runs one application frame per camera frame; touches are taps; window.ledgerlens is the test
+// interface (ready, frames(), log(), tracked(), run(line)).
+
+import { CameraError, startCamera } from './camera.js';
+import { problems, showProblem } from './problems.js';
+import { createQrReader } from './qr.js';
+import { outlinePainter, Screen } from './screen.js';
+
+const status = document.getElementById('status');
+let app = null;
+let module = null;
+
+async function loadModule() {
+  const wasmBinary = await (await fetch('ledgerlens.wasm')).arrayBuffer();
+  const { default: createLedgerlens } = await import('./ledgerlens.mjs');
+  return createLedgerlens({ wasmBinary, print: () => {}, printErr: (text) => console.warn(text) });
+}
+
+// Copies RGBA pixels into the module's memory for one call.
+function withPixels(rgba, use) {
+  const address = module._malloc(rgba.length);
+  try {
+    module.HEAPU8.set(rgba, address);
+    return use(address);
+  } finally {
+    module._free(address);
+  }
+}
+
+async function putFaces() {
+  const names = await (await fetch('faces/faces.json')).json();
+  for (const name of names) {
+    const bitmap = await createImageBitmap(await (await fetch(`faces/${name}.png`)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    withPixels(pixels, (address) => module.putFace(name, address, bitmap.width, bitmap.height));
+  }
+}
+
+async function keepAwake() {
+  try {
+    if (navigator.wakeLock) {
+      await navigator.wakeLock.request('screen');
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') navigator.wakeLock.request('screen').catch(() => {});
+      });
+    }
+  } catch {
+    // Without the lock the screen may dim; the application runs on.
+  }
+}
+
+function runFrames(video, screen, onFirstFrame) {
+  const grab = new OffscreenCanvas(1, 1);
+  const context = grab.getContext('2d', { willReadFrequently: true });
+  let lastTime = -1;
+  const step = () => {
+    try {
+      frame();
+    } catch (error) {
+      showProblem(problems.stopped + String(error && error.message ? error.message : error));
+      return;
+    }
+    if (video.requestVideoFrameCallback) video.requestVideoFrameCallback(step);
+    else requestAnimationFrame(step);
+  };
+  const frame = () => {
+    if (video.videoWidth > 0 && video.currentTime !== lastTime) {
+      lastTime = video.currentTime;
+      if (grab.width !== video.videoWidth || grab.height !== video.videoHeight) {
+        grab.width = video.videoWidth;
+        grab.height = video.videoHeight;
+      }
+      context.drawImage(video, 0, 0);
+      const pixels = context.getImageData(0, 0, grab.width, grab.height).data;
+      withPixels(pixels, (address) => app.frame(address, grab.width, grab.height));
+      const tracked = app.tracked();
+      screen.draw(video, tracked);
+      status.textContent = tracked.length ? tracked.map((t) => t.item).join(', ') : 'Point the camera at a card';
+      onFirstFrame();
+    }
+  };
+  step();
+}
+
+async function start() {
+  if (typeof WebAssembly !== 'object') throw new CameraError(problems.noWebAssembly);
+  if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) throw new CameraError(problems.noCameraAccess);
+  module = await loadModule();
+  const readQr = await createQrReader((text) => module.putQrText(text));
+  module.onQrImage = (grey, width, height, stride) => readQr(grey, width, height, stride);
+  await putFaces();
+  app = new module.App('/content');
+  const video = document.createElement('video');
+  await startCamera(video, document.getElementById('cameras'), () => showProblem(problems.cameraStopped));
+  keepAwake();
+  const canvas = document.getElementById('screen');
+  const screen = new Screen(canvas, outlinePainter());
+  canvas.addEventListener('pointerdown', (event) => {
+    const [x, y] = screen.toCamera(event.clientX, event.clientY);
+    app.touch(x, y);
+  });
+  // Escape, or the back gesture, is the back key.
+  const back = () => app.run('key escape');
+  document.addEventListener('keydown', (event) => event.key === 'Escape' && back());
+  history.pushState({ ledgerlens: true }, '');
+  window.addEventListener('popstate', () => {
+    back();
+    history.pushState({ ledgerlens: true }, '');
+  });
+  await new Promise((resolve) => runFrames(video, screen, resolve));
+}
+
+const ready = start();
+ready.catch((error) => {
+  showProblem(error instanceof CameraError ? error.message : problems.startFailed + String(error && error.message ? error.message : error));
+});
+
+window.ledgerlens = {
+  ready: ready.then(() => undefined),
+  frames: () => (app ? app.frames() : 0),
+  log: () => (app ? app.log() : []),
+  tracked: () => (app ? app.tracked() : []),
+  run: (line) => (app ? app.run(String(line)) : { ok: false, message: 'the application has not started' }),
+};
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  fetch('files.json')
+    .then((r) => r.json())
+    .then(() => navigator.serviceWorker.register('sw.js?v=' + (document.documentElement.dataset.version || 'dev')))
+    .catch(() => {});
+}
