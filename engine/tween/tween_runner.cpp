@@ -584,10 +584,7 @@ inline void TweenRunner::advanceInPlace(std::uint32_t index, Hot& hot, double dt
   hot.elapsed += dt;
   hot.advanced = true;
   const double elapsed = hot.elapsed;
-  // The in-place kinds always have a registered target (a tween made on an unregistered one ends
-  // at once), so the registry is asked directly.
-  Object* target =
-      elapsed + kTimeTolerance < hot.duration ? hot.target.registry()->get(hot.target.id()) : nullptr;
+  Object* target = elapsed + kTimeTolerance < hot.duration ? hot.target.get() : nullptr;
   if (!target) {
     advanceTo(index, elapsed);
     return;
