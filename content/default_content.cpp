@@ -133,14 +133,4 @@ void registerComponentTypes(ComponentTypes& types) {
   types.add<GiveCoinAnimController>();
 }
 
-void resetStaticState() {
-  CardsTracker::resetStaticState();
-  RegsTracker::resetStaticState();
-  AnchorCard::resetStaticState();
-  CardClickHandler::resetStaticState();
-  RegistryClickHandler::resetStaticState();
-  // owner dialogs reset here
-  OwnerInfoDialog::resetStaticState();
-}
-
 }  // namespace ll::content

@@ -114,7 +114,7 @@ class Level2Controller : public ll::test::LevelFixture {
     }
     return none;
   }
-  static bool dialogsReleased() { return ll::OwnerInfoDialog::Done(); }
+  bool dialogsReleased() { return ll::OwnerInfoDialog::Done(app); }
 
   std::map<const ll::StateAnimator*, std::size_t> cursors;
 

@@ -112,7 +112,7 @@ TEST_F(SmoothARLevel, SightingWhileTheHideRoutineWaitsCancelsItWithNothingCleare
   runSeconds(1);
   EXPECT_TRUE(board.content->activeSelf());
   EXPECT_FALSE(lostHint->activeSelf());
-  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(), kCode);
+  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(app), kCode);
   EXPECT_EQ(board.level->clears, 0);
   EXPECT_EQ(found, 1);
   EXPECT_EQ(lost, 0);
@@ -129,7 +129,7 @@ TEST_F(SmoothARLevel, LossLongerThanTwoDelaysClearsTheLevelAndTheCodeAndShowsThe
   runSeconds(0.45);
   EXPECT_FALSE(board.content->activeSelf());
   EXPECT_TRUE(lostHint->activeSelf());
-  EXPECT_FALSE(ll::CardsTracker::CurrentQRCode().has_value());
+  EXPECT_FALSE(ll::CardsTracker::CurrentQRCode(app).has_value());
   EXPECT_FALSE(board.follower->Found());
   EXPECT_EQ(board.level->clears, 1);
   EXPECT_EQ(lost, 1);
