@@ -13,7 +13,7 @@
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_label.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 
 namespace ll {
 

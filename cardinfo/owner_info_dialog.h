@@ -10,7 +10,7 @@
 #include "engine/app/application.h"
 #include "engine/component/component.h"
 #include "engine/ui/button.h"
-#include "levels/trail_local_owners.h"
+#include "trails/trail_local_owners.h"
 
 namespace ll {
 

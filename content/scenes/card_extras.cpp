@@ -26,7 +26,7 @@
 #include "engine/ui/active_switch.h"
 #include "levels/give_coin_anim.h"
 #include "levels/give_coin_anim_controller.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 #include "tracking/cards_dictionary.h"
 #include "tracking/cards_tracker.h"
 #include "tracking/regs_tracker.h"

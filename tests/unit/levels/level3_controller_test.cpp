@@ -11,7 +11,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/state_animator.h"
 #include "engine/render/line_renderer.h"
-#include "levels/trail_local_owners.h"
+#include "trails/trail_local_owners.h"
 #include "unit/levels/level_fixture.h"
 
 // Outside namespace ll, so that the suite can be named after the component it tests.
