@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libqrencode-dev chromium fonts-dejavu-core zbar-tools
-          libopencv-dev libzxing-dev libcairo2-dev opencv-doc ccache pkg-config)
+          libopencv-dev libzxing-dev libcairo2-dev opencv-doc ccache pkg-config libtweeny-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
