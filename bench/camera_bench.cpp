@@ -24,7 +24,7 @@
 #include "content/card_layout.h"
 #include "content/default_content.h"
 #include "content/kit_items.h"
-#include "tests/camera/support/synthetic_video.h"
+#include "synth/synthetic_video.h"
 
 namespace {
 

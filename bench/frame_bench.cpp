@@ -209,7 +209,7 @@ void MainSceneFrame(benchmark::State& state, Tracked tracked) {
     routines += static_cast<double>(scene.app().routines().count());
     for (const CardInfoDialog* d : cardDialogs) cardFlying += d->process ? 1 : 0;
     for (const RegInfoDialog* d : pageDialogs) pageFlying += d->process ? 1 : 0;
-    ownerFlying += OwnerInfoDialog::Done() ? 0 : 1;
+    ownerFlying += OwnerInfoDialog::Done(scene.app()) ? 0 : 1;
   }
   const double frames = static_cast<double>(state.iterations());
   // What the scene was doing, on average per frame: the part of the frames in which the card

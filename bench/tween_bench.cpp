@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include <tweeny/tweeny.h>
+
 #include "bench/bench_support.h"
 #include "engine/app/application.h"
 #include "engine/tween/tween_runner.h"
@@ -113,9 +115,9 @@ void TweenUpdate(benchmark::State& state) {
   const double per = 1e9 / static_cast<double>(set.size());
   llbench::Figure f{"ns/tween", paired.subject() * per, paired.baseline() * per, 2.0, llbench::TargetKind::Ratio};
   // A float tween's arithmetic is one interpolation, against which the runner's fixed work per
-  // tween (its kind, its target looked up in the registry, the write into the target) weighs
-  // most: about 3 times the plain loop (see the README); a position comes to about 2.2.
-  if (kind == Kind::Float) f.guard = 3.5;
+  // tween (its kind, its target looked up in the registry, the one general step that writes the
+  // target) weighs most: about 4.5 times the plain loop (see the README); a position about 3.6.
+  f.guard = kind == Kind::Float ? 5.0 : 4.0;
   llbench::report(state, f);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -133,6 +135,35 @@ BENCHMARK(TweenUpdate<Kind::Position>)
     ->Arg(100'000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// A peer in the same run: Debian's tween library Tweeny stepping N float tweens (quadratic
+// ease-out, one frame of 33 ms a step, the value written into an array), beside one update of N
+// running fades here. The figure is ns per tween step here, the baseline Tweeny's: at most 1.
+void TweenPeerTweeny(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  TweenSet<Kind::Float> set(n);
+  set.update();
+  std::vector<tweeny::tween<float>> peers;
+  peers.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float f = static_cast<float>(i % 100) * 0.01f;
+    peers.push_back(tweeny::from(f).to(1 - f).during(1'000'000'000u).via(tweeny::easing::quadraticOut));
+  }
+  std::vector<float> out(n);
+  auto stepPeers = [&] {
+    for (std::size_t i = 0; i < n; ++i) out[i] = peers[i].step(33);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  };
+  stepPeers();
+  llbench::Paired paired;
+  for (auto _ : state) paired.run(state, [&] { set.update(); }, stepPeers);
+  if (!set.allRunning()) state.SkipWithError("a tween ended while it was measured");
+  const double per = 1e9 / static_cast<double>(n);
+  llbench::report(state, {"ns/tween step, Tweeny beside", paired.subject() * per, paired.baseline() * per, 1.0,
+                          llbench::TargetKind::Ratio});
+}
+BENCHMARK(TweenPeerTweeny)->Arg(1'000)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // How the cost per tween grows from 10,000 to 100,000 tweens, the cache aside: the update of
 // 100,000 beside the update of 10,000, alternately, both per tween. Each update of 100,000

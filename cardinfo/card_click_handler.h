@@ -1,7 +1,8 @@
 #pragma once
-// Sits on every tappable area of a card. One event for all card areas of the process tells every
+// Sits on every tappable area of a card. One event for all card areas of the application tells every
 // listener (the card dialog, the used-card pictures, the flying texts) which area was tapped.
 
+#include "engine/app/application.h"
 #include "engine/component/component.h"
 #include "engine/core/event.h"
 
@@ -13,14 +14,17 @@ class CardClickHandler : public Component {
   LL_COMPONENT(CardClickHandler)
 
  public:
-  static inline Event<Ref<SceneObject>> AreaClick;
+  struct Shared {
+    Event<Ref<SceneObject>> areaClick;
+  };
+  static Event<Ref<SceneObject>>& AreaClick(Application& app) { return app.context().get<Shared>().areaClick; }
 
   // Raises AreaClick with the tapped area's node; with no subscriber it does nothing.
-  void BtnClick(Ref<SceneObject> pos) { AreaClick.invoke(pos); }
+  void BtnClick(Ref<SceneObject> pos) { AreaClick(app()).invoke(pos); }
 
-  static void resetStaticState() { AreaClick.clear(); }
-  static void describeStatics(Members& m) {
-    m.property("AreaClick", [] { return Value(static_cast<double>(AreaClick.size())); });
+  static void describeStatics(Application& app, Members& m) {
+    Event<Ref<SceneObject>>& areaClick = AreaClick(app);
+    m.property("AreaClick", [&areaClick] { return Value(static_cast<double>(areaClick.size())); });
   }
   void describe(Members& m) override { m.operation("BtnClick", this, &CardClickHandler::BtnClick); }
 };

@@ -15,11 +15,11 @@ constexpr float kOpeningJumpHeight = 0.05f;
 }
 
 void CardInfoDialog::onFirstActivated() {
-  CardClickHandler::AreaClick.subscribe(this, [this](Ref<SceneObject> area) { OnClick(area); });
+  CardClickHandler::AreaClick(app()).subscribe(this, [this](Ref<SceneObject> area) { OnClick(area); });
   defaultCanvasSize = object().localScale();
   defaultParent = object().parentRef();
-  CardsTracker::CardLost.subscribe(this, [this](Ref<SmoothAR> card) { Reset(card); });
-  RegsTracker::RegFound.subscribe(this, [this](Ref<SmoothAR> page) {
+  CardsTracker::CardLost(app()).subscribe(this, [this](Ref<SmoothAR> card) { Reset(card); });
+  RegsTracker::RegFound(app()).subscribe(this, [this](Ref<SmoothAR> page) {
     if (isOpened) {
       Close();
     } else {
@@ -82,7 +82,7 @@ void CardInfoDialog::flyBack(std::function<void()> then) {
 }
 
 void CardInfoDialog::OnClick(Ref<SceneObject> clickedObj) {
-  if (RegsTracker::IsRegActive() || AnchorCard::IsGhostCardActive() || process) return;
+  if (RegsTracker::IsRegActive(app()) || AnchorCard::IsGhostCardActive(app()) || process) return;
   animate([&] {
     if (isOpened) {
       flyBack([this, clickedObj] {

@@ -13,7 +13,7 @@
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_label.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 
 namespace ll {
 
@@ -55,14 +55,14 @@ class CardInfoDialog : public Component {
 
   void onFirstActivated() override;
   void describe(Members& m) override;
+  // The key field for an area tag, or nullptr for a tag outside the table.
+  const std::string* keyFor(const std::string& tag) const;
 
  private:
   void Reset(Ref<SmoothAR> lostCard);
   void UpdateInfo();
   void EnableUsing();
   void DisableUsing();
-  // The key field for an area tag, or nullptr for a tag outside the table.
-  const std::string* keyFor(const std::string& tag) const;
   // Back into the current area; `then` runs after the landing.
   void flyBack(std::function<void()> then);
   // Marks the dialog animating and runs `start`; a failure leaves it not animating.

@@ -1,7 +1,7 @@
 #include "cardinfo/dialog_flight.h"
 
 #include "engine/scene/scene_object.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 
 namespace ll {
 

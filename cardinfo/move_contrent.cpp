@@ -59,8 +59,8 @@ void joinFlight(TweenRunner& tweens, Sequence& seq, SceneObject& text) {
 }  // namespace
 
 void MoveContrent::onFirstActivated() {
-  CardClickHandler::AreaClick.subscribe(this, [this](Ref<SceneObject> area) { MoveAreaContent(area); });
-  CardsTracker::CardLost.subscribe(this, [this](Ref<SmoothAR> card) { Reset(card); });
+  CardClickHandler::AreaClick(app()).subscribe(this, [this](Ref<SceneObject> area) { MoveAreaContent(area); });
+  CardsTracker::CardLost(app()).subscribe(this, [this](Ref<SmoothAR> card) { Reset(card); });
 }
 
 void MoveContrent::onEnabled() { trail->StopTrail(); }
@@ -72,7 +72,7 @@ void MoveContrent::onDisabled() {
 
 void MoveContrent::Reset(Ref<SmoothAR>) {
   // The texts landed on the page stay while the card's ghost lies there.
-  if (AnchorCard::IsGhostCardActive()) return;
+  if (AnchorCard::IsGhostCardActive(app())) return;
   hideTexts();
   trail->StopTrail();
   seq.kill();

@@ -9,7 +9,7 @@
 #include "engine/component/component.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/text_label.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 
 namespace ll {
 

@@ -18,20 +18,16 @@ SceneObject* firstUiRect(SceneObject& node) {
 
 }  // namespace
 
-void OwnerInfoDialog::resetStaticState() {
-  infoDialogs.clear();
-  done = true;
-}
-
-void OwnerInfoDialog::describeStatics(Members& m) {
-  m.property("done", [] { return Value(done); });
-  m.property("Done", [] { return Value(done); });
-  m.property("infoDialogs", [] { return toValue(infoDialogs); });
-  m.property("InfoDialogs", [] { return toValue(infoDialogs); });
+void OwnerInfoDialog::describeStatics(Application& app, Members& m) {
+  Shared& s = shared(app);
+  m.property("done", [&s] { return Value(s.done); });
+  m.property("Done", [&s] { return Value(s.done); });
+  m.property("infoDialogs", [&s] { return toValue(s.infoDialogs); });
+  m.property("InfoDialogs", [&s] { return toValue(s.infoDialogs); });
 }
 
 void OwnerInfoDialog::onFirstActivated() {
-  infoDialogs.push_back(Ref<OwnerInfoDialog>(this));
+  shared(app()).infoDialogs.push_back(Ref<OwnerInfoDialog>(this));
   defaultCanvasSize = object().localScale();
 }
 
@@ -54,17 +50,17 @@ void OwnerInfoDialog::shrinkBack(SceneObject& panel, bool closing, Ref<SceneObje
     if (SceneObject* parent = panelRef->parent()) parent->setLocalRotation(Quat::identity());
     isOpened = false;
     object().setLocalScale(defaultCanvasSize);
-    if (closing) done = true;
+    if (closing) shared(app()).done = true;
   });
 }
 
 void OwnerInfoDialog::HideShow(Ref<Button> button) {
-  if (!done) return;
+  if (!shared(app()).done) return;
 
   if (isOpened) {
     SceneObject* panel = dialogPanel();
     if (!panel) return;
-    done = false;
+    shared(app()).done = false;
     killMovement(panel);
     stopTrail();
     // The dialog hangs under the button that opened it while its panel goes back into it.
@@ -74,8 +70,8 @@ void OwnerInfoDialog::HideShow(Ref<Button> button) {
     return;
   }
 
-  done = false;
-  for (const Ref<OwnerInfoDialog>& other : infoDialogs) {
+  shared(app()).done = false;
+  for (const Ref<OwnerInfoDialog>& other : shared(app()).infoDialogs) {
     if (other && other.get() != this) other->Hide();
   }
   killMovement(firstUiRect(object()));
@@ -83,8 +79,8 @@ void OwnerInfoDialog::HideShow(Ref<Button> button) {
   object().setLocalPosition({0, 0, 0});
   if (trail) trail->StartTrail();
   const Vec3 mark = end->localPosition();
-  app().tweens().moveLocal(object(), {mark.x, dialogMoveY - mark.y, mark.z}, duration).onComplete([] {
-    done = true;
+  app().tweens().moveLocal(object(), {mark.x, dialogMoveY - mark.y, mark.z}, duration).onComplete([&shared = shared(app())] {
+    shared.done = true;
   });
   app().tweens().scale(*bgForScale, scale, duration);
   isOpened = true;
@@ -102,21 +98,21 @@ void OwnerInfoDialog::stopTrail() {
 }
 
 void OwnerInfoDialog::Hide() {
-  done = false;
+  shared(app()).done = false;
   stopTrail();
   if (SceneObject* panel = dialogPanel()) shrinkBack(*panel, false, nullptr);
 }
 
 void OwnerInfoDialog::HideAll() {
-  done = false;
-  for (const Ref<OwnerInfoDialog>& dialog : infoDialogs) {
+  shared(app()).done = false;
+  for (const Ref<OwnerInfoDialog>& dialog : shared(app()).infoDialogs) {
     if (dialog) dialog->Hide();
   }
 }
 
-void OwnerInfoDialog::DialogOn() { done = true; }
+void OwnerInfoDialog::DialogOn() { shared(app()).done = true; }
 
-void OwnerInfoDialog::DialogOff() { done = false; }
+void OwnerInfoDialog::DialogOff() { shared(app()).done = false; }
 
 void OwnerInfoDialog::describe(Members& m) {
   m.field("bgForScale", bgForScale);

@@ -1,14 +1,16 @@
 #pragma once
 // One coin owner's dialog in the guided levels. A tap on the owner's button opens it (every other
 // owner dialog closes); a tap on the open one closes it by way of its button. All owner dialogs
-// share one list and one ready flag: taps count only while the flag is up, so one dialog animates
-// at a time, and the level controllers can hide them all and block or release taps.
+// of an application share one list and one ready flag: taps count only while the flag is up, so
+// one dialog animates at a time, and the level controllers can hide them all and block or release
+// taps.
 
 #include <vector>
 
+#include "engine/app/application.h"
 #include "engine/component/component.h"
 #include "engine/ui/button.h"
-#include "levels/trail_local_owners.h"
+#include "trails/trail_local_owners.h"
 
 namespace ll {
 
@@ -36,10 +38,14 @@ class OwnerInfoDialog : public Component {
   void DialogOn();
   void DialogOff();
 
-  static bool Done() { return done; }
-  static const std::vector<Ref<OwnerInfoDialog>>& InfoDialogs() { return infoDialogs; }
-  static void resetStaticState();
-  static void describeStatics(Members& m);
+  struct Shared {
+    std::vector<Ref<OwnerInfoDialog>> infoDialogs;
+    bool done = true;
+  };
+  static Shared& shared(Application& app) { return app.context().get<Shared>(); }
+  static bool Done(Application& app) { return shared(app).done; }
+  static const std::vector<Ref<OwnerInfoDialog>>& InfoDialogs(Application& app) { return shared(app).infoDialogs; }
+  static void describeStatics(Application& app, Members& m);
 
   void onFirstActivated() override;
   void onDisabled() override;
@@ -58,9 +64,6 @@ class OwnerInfoDialog : public Component {
   // A tap takes the dialog's movement over: the tweens an earlier hide left running would land
   // later, over the new movement, and mark the dialog closed while it stands open.
   void killMovement(SceneObject* panel);
-
-  static inline std::vector<Ref<OwnerInfoDialog>> infoDialogs;
-  static inline bool done = true;
 };
 
 }  // namespace ll

@@ -15,11 +15,11 @@ constexpr float kOpeningJumpHeight = 0.1f;
 }
 
 void RegInfoDialog::onFirstActivated() {
-  RegistryClickHandler::AreaClick.subscribe(this, [this](Ref<SceneObject> area) { OnClick(area); });
+  RegistryClickHandler::AreaClick(app()).subscribe(this, [this](Ref<SceneObject> area) { OnClick(area); });
   defaultCanvasSize = object().localScale();
   defaultParent = object().parentRef();
-  RegsTracker::RegLost.subscribe(this, [this](Ref<SmoothAR> page) { Reset(page); });
-  CardsTracker::CardFound.subscribe(this, [this](Ref<SmoothAR> card) {
+  RegsTracker::RegLost(app()).subscribe(this, [this](Ref<SmoothAR> page) { Reset(page); });
+  CardsTracker::CardFound(app()).subscribe(this, [this](Ref<SmoothAR> card) {
     log().info("card found event");
     if (isOpened) {
       Close();
@@ -76,7 +76,7 @@ void RegInfoDialog::flyBack(std::function<void()> then) {
 }
 
 void RegInfoDialog::OnClick(Ref<SceneObject> clickedObj) {
-  if (CardsTracker::IsCardActive() || AnchorCard::IsGhostCardActive() || process) return;
+  if (CardsTracker::IsCardActive(app()) || AnchorCard::IsGhostCardActive(app()) || process) return;
   animate([&] {
     if (isOpened) {
       flyBack([this, clickedObj] {

@@ -10,7 +10,7 @@
 #include "engine/component/component.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/text_label.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 
 namespace ll {
 
@@ -45,12 +45,13 @@ class RegInfoDialog : public Component {
 
   void onFirstActivated() override;
   void describe(Members& m) override;
+  // The key field for a column tag, or nullptr for a tag outside the table.
+  const std::string* keyFor(const std::string& tag) const;
 
  private:
   void OnClick(Ref<SceneObject> clickedObj);
   void Reset(Ref<SmoothAR> lostPage);
   void UpdateInfo();
-  const std::string* keyFor(const std::string& tag) const;
   void flyBack(std::function<void()> then);
   // Marks the dialog animating and runs `start`; a failure leaves it not animating.
   void animate(const std::function<void()>& start);

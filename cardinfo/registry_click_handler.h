@@ -1,6 +1,7 @@
 #pragma once
 // The registry pages' twin of CardClickHandler, with an event of its own for page areas.
 
+#include "engine/app/application.h"
 #include "engine/component/component.h"
 #include "engine/core/event.h"
 
@@ -12,14 +13,17 @@ class RegistryClickHandler : public Component {
   LL_COMPONENT(RegistryClickHandler)
 
  public:
-  static inline Event<Ref<SceneObject>> AreaClick;
+  struct Shared {
+    Event<Ref<SceneObject>> areaClick;
+  };
+  static Event<Ref<SceneObject>>& AreaClick(Application& app) { return app.context().get<Shared>().areaClick; }
 
   // Raises AreaClick with the tapped area's node; with no subscriber it does nothing.
-  void BtnClick(Ref<SceneObject> pos) { AreaClick.invoke(pos); }
+  void BtnClick(Ref<SceneObject> pos) { AreaClick(app()).invoke(pos); }
 
-  static void resetStaticState() { AreaClick.clear(); }
-  static void describeStatics(Members& m) {
-    m.property("AreaClick", [] { return Value(static_cast<double>(AreaClick.size())); });
+  static void describeStatics(Application& app, Members& m) {
+    Event<Ref<SceneObject>>& areaClick = AreaClick(app);
+    m.property("AreaClick", [&areaClick] { return Value(static_cast<double>(areaClick.size())); });
   }
   void describe(Members& m) override { m.operation("BtnClick", this, &RegistryClickHandler::BtnClick); }
 };

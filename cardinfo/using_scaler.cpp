@@ -35,7 +35,7 @@ Image& imageOf(SceneObject& picture) {
 }  // namespace
 
 void UsingScaler::onFirstActivated() {
-  CardClickHandler::AreaClick.subscribe(this, [this](Ref<SceneObject> area) { AreaClick(area); });
+  CardClickHandler::AreaClick(app()).subscribe(this, [this](Ref<SceneObject> area) { AreaClick(area); });
   qrCodeInfoBtn->onClick.subscribe(this, [this] { QrCodeInfoMsg(); });
   clickLock->setActive(false);
 }
@@ -45,7 +45,7 @@ void UsingScaler::onEnabled() { object().setAsLastSibling(); }
 void UsingScaler::onDisabled() { Reset(); }
 
 void UsingScaler::update() {
-  currentQRCode = CardsTracker::CurrentQRCode();
+  currentQRCode = CardsTracker::CurrentQRCode(app());
   if (currentQRCode && currentQRCode != prevQRCode) {
     prevQRCode = currentQRCode;
     UpdCard(cardsDictionary->GetCard(*currentQRCode));
@@ -67,7 +67,7 @@ void UsingScaler::FillImagesUsingCards(const Card* card) {
 
 void UsingScaler::AreaClick(Ref<SceneObject> area) {
   try {
-    if (RegsTracker::IsRegActive() || !object().activeInHierarchy()) return;
+    if (RegsTracker::IsRegActive(app()) || !object().activeInHierarchy()) return;
     // A box counts only under one of the pictures: the printed box of another card in view has
     // none over it, and its parent is no picture to enlarge.
     if (isUsedCardBox(area->tag()) && isPicture(area->parent())) {
@@ -131,7 +131,7 @@ void UsingScaler::UnscaleUsingCard() {
 }
 
 void UsingScaler::QrCodeInfoMsg() {
-  if (RegsTracker::IsRegActive()) return;
+  if (RegsTracker::IsRegActive(app())) return;
   if (qrCodeInfoMsgOpened) {
     CloseQrCodeInfoMsg();
   } else {

@@ -30,9 +30,9 @@
 #include "tracking/anchor_to_target.h"
 #include "tracking/look_at_cam.h"
 #include "tracking/look_at_camera.h"
-#include "levels/trail_local.h"
-#include "levels/trail_local_owners.h"
-#include "levels/trail_test.h"
+#include "trails/trail_local.h"
+#include "trails/trail_local_owners.h"
+#include "trails/trail_test.h"
 #include "tracking/find_marker_controller.h"
 #include "tracking/level3_ar_requirement.h"
 #include "tracking/qr_levels_switcher.h"
@@ -131,16 +131,6 @@ void registerComponentTypes(ComponentTypes& types) {
   types.add<MoveContrent>();
   types.add<GiveCoinAnim>();
   types.add<GiveCoinAnimController>();
-}
-
-void resetStaticState() {
-  CardsTracker::resetStaticState();
-  RegsTracker::resetStaticState();
-  AnchorCard::resetStaticState();
-  CardClickHandler::resetStaticState();
-  RegistryClickHandler::resetStaticState();
-  // owner dialogs reset here
-  OwnerInfoDialog::resetStaticState();
 }
 
 }  // namespace ll::content

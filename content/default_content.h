@@ -38,7 +38,4 @@ void installContent(Application& app, const ContentFiles& files);
 // Every component type the content uses, by name.
 void registerComponentTypes(ComponentTypes& types);
 
-// Static state of the application's components back to a fresh process start.
-void resetStaticState();
-
 }  // namespace ll::content

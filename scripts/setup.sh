@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libqrencode-dev chromium fonts-dejavu-core zbar-tools
           libcli11-dev libedit-dev
-          libopencv-dev libzxing-dev libcairo2-dev opencv-doc ccache pkg-config
+          libopencv-dev libzxing-dev libcairo2-dev opencv-doc ccache pkg-config libtweeny-dev
           libpng-dev libzbar-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -7,27 +7,22 @@
 
 namespace ll {
 
-void AnchorCard::resetStaticState() {
-  ghost = nullptr;
-  origCard = nullptr;
-  origCardUI = nullptr;
-}
-
-void AnchorCard::describeStatics(Members& m) {
-  m.property("IsGhostCardActive", [] { return Value(IsGhostCardActive()); });
-  m.property("ghost", [] { return Value(ghost); });
-  m.property("origCard", [] { return Value(origCard); });
-  m.property("origCardUI", [] { return Value(origCardUI); });
+void AnchorCard::describeStatics(Application& app, Members& m) {
+  Shared& s = shared(app);
+  m.property("IsGhostCardActive", [&s] { return Value(static_cast<bool>(s.ghost)); });
+  m.property("ghost", [&s] { return Value(s.ghost); });
+  m.property("origCard", [&s] { return Value(s.origCard); });
+  m.property("origCardUI", [&s] { return Value(s.origCardUI); });
 }
 
 void AnchorCard::onFirstActivated() {
-  CardsTracker::CardLost.subscribe(this, [this](Ref<SmoothAR> card) { OnCardLost(card); });
-  CardsTracker::CardFound.subscribe(this, [this](Ref<SmoothAR> card) { OnCardFound(card); });
-  RegsTracker::RegLost.subscribe(this, [this](Ref<SmoothAR>) { DestroyGhost(); });
+  CardsTracker::CardLost(app()).subscribe(this, [this](Ref<SmoothAR> card) { OnCardLost(card); });
+  CardsTracker::CardFound(app()).subscribe(this, [this](Ref<SmoothAR> card) { OnCardFound(card); });
+  RegsTracker::RegLost(app()).subscribe(this, [this](Ref<SmoothAR>) { DestroyGhost(); });
 }
 
 void AnchorCard::OnCardFound(Ref<SmoothAR> card) {
-  origCard = card->ARContent();
+  shared(app()).origCard = card->ARContent();
   DestroyGhost();
   // Earlier waits go on: each destroys the ghost before making its own, so the last card wins.
   startRoutine(CreateGhostWhenPageShows());
@@ -36,7 +31,7 @@ void AnchorCard::OnCardFound(Ref<SmoothAR> card) {
 void AnchorCard::OnCardLost(Ref<SmoothAR>) { stopAllRoutines(); }
 
 TimedRoutine AnchorCard::CreateGhostWhenPageShows() {
-  while (!RegsTracker::IsRegActive()) co_await waitSeconds(0.1);
+  while (!RegsTracker::IsRegActive(app())) co_await waitSeconds(0.1);
   co_await waitSeconds(1);
   CreateGhost();
 }
@@ -51,15 +46,16 @@ void AnchorCard::CreateGhost() {
 }
 
 void AnchorCard::makeGhost() {
-  Ref<SmoothAR> page = RegsTracker::ActiveReg();
+  Shared& s = shared(app());
+  Ref<SmoothAR> page = RegsTracker::ActiveReg(app());
   if (!page) {
     DestroyGhost();
     return;
   }
   DestroyGhost();
-  SceneObject& original = origCard.require();
+  SceneObject& original = s.origCard.require();
   SceneObject& copy = app().copyObject(original, original.parent());
-  ghost = copy;
+  s.ghost = copy;
 
   // The copy keeps still: the object of its first active animator is switched off.
   std::vector<StateAnimator*> animators;
@@ -71,17 +67,18 @@ void AnchorCard::makeGhost() {
   copy.setLocalEulerAngles({0, copy.localEulerAngles().y, 0});
   copy.setActive(true);
   if (original.childCount() == 0) throw std::runtime_error("the card content has no UI child to hide");
-  origCardUI = original.child(0);
-  origCardUI->setActive(false);
+  s.origCardUI = original.child(0);
+  s.origCardUI->setActive(false);
   log().info("Ghost created");
 }
 
 void AnchorCard::DestroyGhost() {
-  SceneObject* existing = ghost.get();
+  Shared& s = shared(app());
+  SceneObject* existing = s.ghost.get();
   if (!existing) return;
   app().destroy(*existing);
-  ghost = nullptr;
-  if (SceneObject* ui = origCardUI.get()) ui->setActive(true);
+  s.ghost = nullptr;
+  if (SceneObject* ui = s.origCardUI.get()) ui->setActive(true);
 }
 
 }  // namespace ll

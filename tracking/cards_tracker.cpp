@@ -5,20 +5,14 @@
 
 namespace ll {
 
-void CardsTracker::resetStaticState() {
-  CardLost.clear();
-  CardFound.clear();
-  isCardActive = false;
-  currentQRCode.reset();
-}
-
-void CardsTracker::describeStatics(Members& m) {
-  m.property("IsCardActive", [] { return Value(isCardActive); });
-  m.property("isCardActive", [] { return Value(isCardActive); });
-  m.property("CurrentQRCode", [] { return Value(currentQRCode); });
-  m.property("currentQRCode", [] { return Value(currentQRCode); });
-  m.property("CardFound", [] { return Value(static_cast<double>(CardFound.size())); });
-  m.property("CardLost", [] { return Value(static_cast<double>(CardLost.size())); });
+void CardsTracker::describeStatics(Application& app, Members& m) {
+  Shared& s = shared(app);
+  m.property("IsCardActive", [&s] { return Value(s.isCardActive); });
+  m.property("isCardActive", [&s] { return Value(s.isCardActive); });
+  m.property("CurrentQRCode", [&s] { return Value(s.currentQRCode); });
+  m.property("currentQRCode", [&s] { return Value(s.currentQRCode); });
+  m.property("CardFound", [&s] { return Value(static_cast<double>(s.cardFound.size())); });
+  m.property("CardLost", [&s] { return Value(static_cast<double>(s.cardLost.size())); });
 }
 
 void CardsTracker::onCreated() {
@@ -29,18 +23,19 @@ void CardsTracker::onCreated() {
   }
 }
 
-void CardsTracker::OnTextMessage(TrackingCamera&, const std::string& text) { currentQRCode = text; }
+void CardsTracker::OnTextMessage(TrackingCamera&, const std::string& text) { shared(app()).currentQRCode = text; }
 
 void CardsTracker::onFirstActivated() {
+  Shared& s = shared(app());
   for (const Ref<SmoothAR>& target : targets) {
-    target->TargetLost.subscribe(this, [target] {
-      isCardActive = false;
-      CardLost.invoke(target);
-      ResetQrTracker();
+    target->TargetLost.subscribe(this, [&s, target] {
+      s.isCardActive = false;
+      s.cardLost.invoke(target);
+      s.currentQRCode.reset();
     });
-    target->TargetFound.subscribe(this, [target] {
-      isCardActive = true;
-      CardFound.invoke(target);
+    target->TargetFound.subscribe(this, [&s, target] {
+      s.isCardActive = true;
+      s.cardFound.invoke(target);
     });
   }
 }

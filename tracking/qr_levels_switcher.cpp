@@ -6,7 +6,7 @@
 namespace ll {
 
 void QRLevelsSwitcher::update() {
-  const auto& current = CardsTracker::CurrentQRCode();
+  const auto& current = CardsTracker::CurrentQRCode(app());
   if (!current || current == lastQr) return;
   lastQr = current;
   if (*current == levelQr) level->setActive(true);

@@ -5,7 +5,7 @@
 namespace ll {
 
 void QRTrackerLevels::update() {
-  const auto& current = CardsTracker::CurrentQRCode();
+  const auto& current = CardsTracker::CurrentQRCode(app());
   if (!current || *current != qrText || !content->Found()) return;
   SmoothARLevel& follower = *content;
   follower.startRoutine(follower.EnableEnum());

@@ -2,33 +2,28 @@
 
 namespace ll {
 
-void RegsTracker::resetStaticState() {
-  RegFound.clear();
-  RegLost.clear();
-  isRegActive = false;
-  activeReg = nullptr;
-}
-
-void RegsTracker::describeStatics(Members& m) {
-  m.property("IsRegActive", [] { return Value(isRegActive); });
-  m.property("isRegActive", [] { return Value(isRegActive); });
-  m.property("ActiveReg", [] { return Value(activeReg); });
-  m.property("activeReg", [] { return Value(activeReg); });
-  m.property("RegFound", [] { return Value(static_cast<double>(RegFound.size())); });
-  m.property("RegLost", [] { return Value(static_cast<double>(RegLost.size())); });
+void RegsTracker::describeStatics(Application& app, Members& m) {
+  Shared& s = shared(app);
+  m.property("IsRegActive", [&s] { return Value(s.isRegActive); });
+  m.property("isRegActive", [&s] { return Value(s.isRegActive); });
+  m.property("ActiveReg", [&s] { return Value(s.activeReg); });
+  m.property("activeReg", [&s] { return Value(s.activeReg); });
+  m.property("RegFound", [&s] { return Value(static_cast<double>(s.regFound.size())); });
+  m.property("RegLost", [&s] { return Value(static_cast<double>(s.regLost.size())); });
 }
 
 void RegsTracker::onFirstActivated() {
+  Shared& s = shared(app());
   for (const Ref<SmoothAR>& target : targets) {
-    target->TargetFound.subscribe(this, [target] {
-      RegFound.invoke(target);
-      isRegActive = true;
-      activeReg = target;
+    target->TargetFound.subscribe(this, [&s, target] {
+      s.regFound.invoke(target);
+      s.isRegActive = true;
+      s.activeReg = target;
     });
-    target->TargetLost.subscribe(this, [target] {
-      RegLost.invoke(target);
-      isRegActive = false;
-      activeReg = nullptr;
+    target->TargetLost.subscribe(this, [&s, target] {
+      s.regLost.invoke(target);
+      s.isRegActive = false;
+      s.activeReg = nullptr;
     });
   }
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Which registry page is in view. Static, like the card tracker's state. The found and lost lists
+// Which registry page is in view, kept in the application's context like the card tracker's state. The found and lost lists
 // are called before the flags change, so their handlers still see the previous page state.
 
 #include <vector>
 
+#include "engine/app/application.h"
 #include "engine/component/component.h"
 #include "engine/core/event.h"
 #include "tracking/smooth_ar.h"
@@ -16,22 +17,24 @@ class RegsTracker : public Component {
  public:
   std::vector<Ref<SmoothAR>> targets;  // the followers of every registry page
 
-  // Public callback lists: subscribers append themselves directly.
-  static inline Event<Ref<SmoothAR>> RegFound;
-  static inline Event<Ref<SmoothAR>> RegLost;
+  struct Shared {
+    // Public callback lists: subscribers append themselves directly.
+    Event<Ref<SmoothAR>> regFound;
+    Event<Ref<SmoothAR>> regLost;
+    bool isRegActive = false;
+    Ref<SmoothAR> activeReg;
+  };
+  static Shared& shared(Application& app) { return app.context().get<Shared>(); }
 
-  static bool IsRegActive() { return isRegActive; }
-  static Ref<SmoothAR> ActiveReg() { return activeReg; }
+  static Event<Ref<SmoothAR>>& RegFound(Application& app) { return shared(app).regFound; }
+  static Event<Ref<SmoothAR>>& RegLost(Application& app) { return shared(app).regLost; }
+  static bool IsRegActive(Application& app) { return shared(app).isRegActive; }
+  static Ref<SmoothAR> ActiveReg(Application& app) { return shared(app).activeReg; }
 
-  static void resetStaticState();
-  static void describeStatics(Members& m);
+  static void describeStatics(Application& app, Members& m);
 
   void onFirstActivated() override;
   void describe(Members& m) override;
-
- private:
-  static inline bool isRegActive = false;
-  static inline Ref<SmoothAR> activeReg;
 };
 
 }  // namespace ll

@@ -103,7 +103,7 @@ LevelContent* SmoothARLevel::levelController() const {
 
 TimedRoutine SmoothARLevel::DisableAfterDelay() {
   co_await waitSeconds(delay);
-  CardsTracker::ResetQrTracker();
+  CardsTracker::ResetQrTracker(app());
   found_ = false;
   SetAlpha();
   if (LevelContent* level = levelController()) level->ClearAll();

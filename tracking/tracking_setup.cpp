@@ -14,8 +14,8 @@ void TrackingSetup::onCreated() {
   }
   kit->start(app());
   for (TrackingCamera* camera : kit->cameras()) {
-    camera->textDecoded.subscribe(this, [](TrackingCamera&, const std::string& text) {
-      CardsTracker::SetCurrentQRCode(text);
+    camera->textDecoded.subscribe(this, [this](TrackingCamera&, const std::string& text) {
+      CardsTracker::SetCurrentQRCode(app(), text);
     });
   }
 }

@@ -26,7 +26,7 @@
 #include "engine/ui/active_switch.h"
 #include "levels/give_coin_anim.h"
 #include "levels/give_coin_anim_controller.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 #include "tracking/cards_dictionary.h"
 #include "tracking/cards_tracker.h"
 #include "tracking/regs_tracker.h"
@@ -184,7 +184,7 @@ void buildUsedCards(Application& app, const ContentFiles& files, CardInfoDialog&
   // A card found starts the scaler afresh (nothing known of its QR code yet); a card lost resets
   // it. The pictures go to the card found last if it has used-card boxes, else out of the way.
   Ref<SceneObject> screenRef(screen);
-  CardsTracker::CardFound.subscribe(&nodes.set, [nodes, screenRef](Ref<SmoothAR> card) mutable {
+  CardsTracker::CardFound(app).subscribe(&nodes.set, [nodes, screenRef](Ref<SmoothAR> card) mutable {
     if (hasUsedCardBoxes(itemOf(*card))) {
       laySetOnCard(nodes, *card);
     } else {
@@ -194,7 +194,7 @@ void buildUsedCards(Application& app, const ContentFiles& files, CardInfoDialog&
     screenRef->setActive(false);
     screenRef->setActive(true);
   });
-  CardsTracker::CardLost.subscribe(&screen, [screenRef](Ref<SmoothAR>) { screenRef->setActive(false); });
+  CardsTracker::CardLost(app).subscribe(&screen, [screenRef](Ref<SmoothAR>) { screenRef->setActive(false); });
 }
 
 // --- Flying field texts ----------------------------------------------------------------------------
@@ -268,7 +268,7 @@ void buildMovedTexts(Application& app) {
   mover.trail = trail;
 
   Ref<SceneObject> holderRef(holder);
-  RegsTracker::RegFound.subscribe(&holder, [holderRef](Ref<SmoothAR> page) {
+  RegsTracker::RegFound(app).subscribe(&holder, [holderRef](Ref<SmoothAR> page) {
     placeUnder(*holderRef, *page->ARContent(), {0, 0, kInFrontOfCard}, kBoxUnit);
     holderRef->setActive(true);
   });
@@ -280,7 +280,7 @@ void buildMovedTexts(Application& app) {
 template <class Accepts>
 void followCards(SceneObject& set, Accepts accepts) {
   Ref<SceneObject> setRef(set);
-  CardsTracker::CardFound.subscribe(&set, [setRef, accepts](Ref<SmoothAR> card) {
+  CardsTracker::CardFound(set.app()).subscribe(&set, [setRef, accepts](Ref<SmoothAR> card) {
     if (!accepts(itemOf(*card))) return;
     placeUnder(*setRef, *card->ARContent(), kBelowCard, kHandOverUnit);
     setRef->setActive(true);

@@ -7,7 +7,7 @@
 #include "content/scenes/scenes.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 #include "shell/localization.h"
 #include "tracking/anchor_card.h"
 #include "tracking/anchor_to_target.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/active_switch.h"
 #include "engine/ui/toggle.h"
 #include "levels/level2_controller.h"
-#include "levels/trail_local_owners.h"
+#include "trails/trail_local_owners.h"
 
 namespace ll::content {
 

@@ -18,7 +18,7 @@
 #include "engine/ui/toggle.h"
 #include "levels/level3_controller.h"
 #include "levels/level3_rec_c_card.h"
-#include "levels/trail_local_owners.h"
+#include "trails/trail_local_owners.h"
 
 namespace ll::content {
 

@@ -15,7 +15,7 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 }
 
-Application::Application() : routines_(log_), tweens_(std::make_unique<TweenRunner>()) {
+Application::Application() : routines_(log_), types_(*this), tweens_(std::make_unique<TweenRunner>()) {
   registry_.setLog(&log_);
   tweens_->setLog(&log_);
   log_.setClock([this] { return time_; });

@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/app/app_context.h"
 #include "engine/app/input.h"
 #include "engine/component/component.h"
 #include "engine/component/component_types.h"
@@ -63,6 +64,8 @@ class Application {
   Log& log() { return log_; }
   Registry& registry() { return registry_; }
   RoutineScheduler& routines() { return routines_; }
+  // What the behaviour shares across scenes, one slot per kind; it goes with the application.
+  AppContext& context() { return context_; }
   ComponentTypes& types() { return types_; }
   const ComponentTypes& types() const { return types_; }
   TweenRunner& tweens() { return *tweens_; }
@@ -191,6 +194,9 @@ class Application {
 
   Log log_;
   Registry registry_;
+  // After the registry and before the objects: the shared state holds handles and callbacks of
+  // the objects, which reach it as long as they live.
+  AppContext context_;
   RoutineScheduler routines_;
   ComponentTypes types_;
   std::unique_ptr<TweenRunner> tweens_;

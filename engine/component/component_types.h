@@ -1,6 +1,7 @@
 #pragma once
-// The component types an application knows by name, with their static members. The session
-// runner and scene bindings look types up here; an instance is not needed for a static member.
+// The component types an application knows by name, with their static members (what the type
+// keeps in the application's context). The session runner and scene bindings look types up here;
+// an instance is not needed for a static member.
 
 #include <functional>
 #include <map>
@@ -10,20 +11,24 @@
 
 namespace ll {
 
+class Application;
+
 class ComponentTypes {
  public:
+  explicit ComponentTypes(Application& app) : app_(app) {}
+
   struct Info {
     std::string name;
-    std::function<void(Members&)> describeStatics;  // empty for a type without static members
+    std::function<void(Members&)> describeStatics;  // empty for a type without static members; of this application
   };
 
   template <class T>
   void add() {
     Info info{T::kTypeName, {}};
-    if constexpr (requires(Members& m) { T::describeStatics(m); }) {
-      info.describeStatics = [](Members& m) {
+    if constexpr (requires(Application& a, Members& m) { T::describeStatics(a, m); }) {
+      info.describeStatics = [&app = app_](Members& m) {
         m.beginStatic();
-        T::describeStatics(m);
+        T::describeStatics(app, m);
         m.endStatic();
       };
     }
@@ -36,6 +41,7 @@ class ComponentTypes {
   const std::map<std::string, Info>& all() const { return types_; }
 
  private:
+  Application& app_;
   std::map<std::string, Info> types_;
 };
 

@@ -21,26 +21,26 @@ class Ref {
   // `object` must be registered (created through the application) or null.
   Ref(T* object) {
     if (object && object->registered()) {
-      registry_ = object->registry();
+      registry_ = object->registry()->registryId();
       id_ = object->id();
     }
   }
   Ref(T& object) : Ref(&object) {}
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
-  Ref(const Ref<U>& other) : registry_(other.registry()), id_(other.id()) {}
+  Ref(const Ref<U>& other) : registry_(other.registryId()), id_(other.id()) {}
 
-  // The object, or nullptr when it is gone.
+  // The object, or nullptr when it is gone, or its registry is.
   T* get() const {
     static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from ll::Object");
-    if (!registry_) return nullptr;
-    return static_cast<T*>(registry_->get(id_));
+    const Registry* registry = Registry::find(registry_);
+    return registry ? static_cast<T*>(registry->get(id_)) : nullptr;
   }
   T* operator->() const { return &require(); }
   T& operator*() const { return require(); }
   T& require() const {
     T* object = get();
     if (!object) {
-      throw MissingReferenceError(registry_ ? "the referenced object has been destroyed; check the reference before using it"
+      throw MissingReferenceError(isSet() ? "the referenced object has been destroyed; check the reference before using it"
                                             : "the reference is not set; assign it in the scene before using it");
     }
     return *object;
@@ -48,8 +48,12 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   bool isNone() const { return get() == nullptr; }
 
-  Registry* registry() const { return registry_; }
+  // The registry the object was in while it lives, else nullptr.
+  Registry* registry() const { return Registry::find(registry_); }
+  RegistryId registryId() const { return registry_; }
   ObjectId id() const { return id_; }
+  // Whether the reference was ever pointed at an object, gone or not.
+  bool isSet() const { return registry_.generation != 0; }
 
   // Two Refs are equal when they name the same live object, or when both are none.
   template <class U>
@@ -61,7 +65,7 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
-  Registry* registry_ = nullptr;
+  RegistryId registry_;
   ObjectId id_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/registry.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace ll {
 
@@ -8,11 +9,27 @@ Object::~Object() {
   if (registry_) registry_->remove(*this);
 }
 
+Registry::Registry() {
+  // Slot 0 stays empty, so that a default id finds nothing even before any registry ended.
+  for (std::uint32_t i = 1; i < kMaxLive; ++i) {
+    if (!live_[i].registry) {
+      live_[i].registry = this;
+      self_ = RegistryId{i, live_[i].generation};
+      return;
+    }
+  }
+  throw std::logic_error("more than " + std::to_string(kMaxLive - 1) +
+                         " registries alive at once; destroy an application before making the next");
+}
+
 Registry::~Registry() {
   // Objects that outlive their registry must not reach back into it.
   for (Slot& slot : slots_) {
     if (slot.object) slot.object->registry_ = nullptr;
   }
+  RegistryLiveSlot& mine = live_[self_.index];
+  mine.registry = nullptr;
+  if (++mine.generation == 0) mine.generation = 1;
 }
 
 ObjectId Registry::add(Object& object) {

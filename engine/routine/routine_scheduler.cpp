@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
 
 #include "engine/component/component.h"
 #include "engine/core/guard.h"
@@ -40,13 +41,11 @@ inline void RoutineScheduler::compactIfWorthIt() {
     // Most waits end with the one filed just before them (begun in the same frame, as long).
     if (!recent_.empty() && batches_[recent_.back()].until == until) {
       Batch& batch = batches_[recent_.back()];
-      if (index <= batch.waiters.back()) batch.ascending = false;
       batch.waiters.push_back(index);
     } else {
       fileInBatch(index, until);
     }
   } else if (kind == RoutineWait::Kind::EndOfFrame) {
-    if (!endOfFrame_.empty() && index <= endOfFrame_.back()) endOfFrameAscending_ = false;
     endOfFrame_.push_back(index);
   }
 }
@@ -121,7 +120,6 @@ void RoutineScheduler::fileInBatch(std::uint32_t index, double until) {
   for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {  // the latest first
     if (batches_[*it].until == until) {
       Batch& batch = batches_[*it];
-      if (index <= batch.waiters.back()) batch.ascending = false;
       batch.waiters.push_back(index);
       return;
     }
@@ -136,7 +134,6 @@ void RoutineScheduler::fileInBatch(std::uint32_t index, double until) {
   }
   batches_[id].until = until;
   batches_[id].waiters.push_back(index);
-  batches_[id].ascending = true;
   heap_.push_back(id);
   auto later = [this](std::uint32_t a, std::uint32_t b) { return batches_[a].until > batches_[b].until; };
   std::push_heap(heap_.begin(), heap_.end(), later);
@@ -152,7 +149,6 @@ void RoutineScheduler::refileAll() {
   heap_.clear();
   recent_.clear();
   endOfFrame_.clear();
-  endOfFrameAscending_ = true;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if (!e.stopped && e.handle) file(static_cast<std::uint32_t>(i), e.waitKind, e.until);
@@ -217,34 +213,17 @@ void RoutineScheduler::resumeMarked(double now, std::uint64_t frame, Eligible el
   marking_ = false;
 }
 
-template <class Eligible>
-void RoutineScheduler::resumeListed(const std::vector<std::uint32_t>& list, double now, std::uint64_t frame,
-                                    Eligible eligible) {
-  marking_ = true;
-  for (std::uint32_t i : list) {
-    if (i < entries_.size() && eligible(entries_[i], i)) resumeInStep(i, now, frame);
-  }
-  marking_ = false;
-}
-
-template <class Eligible>
-void RoutineScheduler::scanAll(double now, std::uint64_t frame, Eligible eligible) {
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (eligible(entries_[i])) resumeInStep(i, now, frame);
+void RoutineScheduler::refuseNestedStep() const {
+  if (marking_) {
+    throw std::logic_error("a routine frame step was run from inside a routine; run frames from outside the routines");
   }
 }
 
 void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
+  refuseNestedStep();
   ++depth_;  // no compaction while this pass walks the entries by index
   aliveRegistry_ = nullptr;  // hooks ran since
-  if (marking_) {
-    // Routines started during this step wait for later frames; so do waits begun in this frame.
-    scanAll(now, frame, [now, frame](const Entry& e) {
-      if (e.stopped || e.running || e.waitKind != RoutineWait::Kind::Seconds) return false;
-      return e.startedFrame < frame && now + kTimeTolerance >= e.until;
-    });
-  } else if (!heap_.empty() && now + kTimeTolerance >= batches_[heap_.front()].until) {
+  if (!heap_.empty() && now + kTimeTolerance >= batches_[heap_.front()].until) {
     // The same test as a walk over every entry would make, entry by entry in start order.
     auto eligible = [this, now, frame](const Entry& e, std::uint32_t index) {
       if (e.stopped || e.running || e.waitKind != RoutineWait::Kind::Seconds) return false;
@@ -256,35 +235,17 @@ void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
       return true;
     };
     auto later = [this](std::uint32_t a, std::uint32_t b) { return batches_[a].until > batches_[b].until; };
-    bool listed = false;  // pass_ holds the one due batch, in order
     while (!heap_.empty() && now + kTimeTolerance >= batches_[heap_.front()].until) {
       std::pop_heap(heap_.begin(), heap_.end(), later);
       const std::uint32_t id = heap_.back();
       heap_.pop_back();
       Batch& batch = batches_[id];
-      const bool alone = !listed && markLow_ >= markHigh_ &&
-                         (heap_.empty() || now + kTimeTolerance < batches_[heap_.front()].until);
-      if (alone && batch.ascending) {
-        pass_.swap(batch.waiters);
-        listed = true;
-      } else {
-        if (listed) {  // a second one after all: both go through the bitmap
-          markAll(pass_);
-          pass_.clear();
-          listed = false;
-        }
-        markAll(batch.waiters);
-      }
+      markAll(batch.waiters);
       batch.waiters.clear();
       freeBatches_.push_back(id);
     }
     recent_.clear();  // some of them may be gone
-    if (listed) {
-      resumeListed(pass_, now, frame, eligible);
-      pass_.clear();
-    } else {
-      resumeMarked(now, frame, eligible);
-    }
+    resumeMarked(now, frame, eligible);
   }
   --depth_;
   compactIfWorthIt();
@@ -292,25 +253,15 @@ void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
 
 void RoutineScheduler::resumeEndOfFrame(double now, std::uint64_t frame) {
   // Each routine resumes once: one that waits for the end of the frame again gets the next frame's.
+  refuseNestedStep();
   ++depth_;
   aliveRegistry_ = nullptr;
-  auto eligible = [](const Entry& e) {
-    return !e.stopped && !e.running && e.waitKind == RoutineWait::Kind::EndOfFrame;
-  };
-  if (marking_) {
-    scanAll(now, frame, eligible);
-  } else if (!endOfFrame_.empty()) {
-    pass_.swap(endOfFrame_);  // waits begun while resuming go to the next frame's list
-    const bool ascending = endOfFrameAscending_;
-    endOfFrameAscending_ = true;
-    auto accept = [&eligible](const Entry& e, std::uint32_t) { return eligible(e); };
-    if (ascending) {
-      resumeListed(pass_, now, frame, accept);
-    } else {
-      markAll(pass_);
-      resumeMarked(now, frame, accept);
-    }
-    pass_.clear();
+  if (!endOfFrame_.empty()) {
+    markAll(endOfFrame_);  // waits begun while resuming go to the next frame's list
+    endOfFrame_.clear();
+    resumeMarked(now, frame, [](const Entry& e, std::uint32_t) {
+      return !e.stopped && !e.running && e.waitKind == RoutineWait::Kind::EndOfFrame;
+    });
   }
   --depth_;
   compactIfWorthIt();

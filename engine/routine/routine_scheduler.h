@@ -6,9 +6,9 @@
 // for seconds are kept in batches, one per end time (routines that start the same wait in the same
 // frame share one), in a heap ordered by end time, so a frame takes only the batches that are due;
 // routines waiting for the end of the frame are kept in a list of their own. The due ones are then
-// resumed in start order: straight from their batch when it is the only one due and in order (the
-// usual case), else marked in a bitmap over the entries whose set bits are walked in order. A frame
-// in which nothing is due looks at the top of the heap and nothing else.
+// marked in a bitmap over the entries, whose set bits are walked in order: start order, each
+// routine once. A frame in which nothing is due looks at the top of the heap and nothing else.
+// Frame steps do not nest: one run from inside a routine is refused.
 
 #include <cstdint>
 #include <vector>
@@ -33,9 +33,10 @@ class RoutineScheduler {
   // Ends every routine of `owner`. A routine that is running right now (it stopped its own owner)
   // ends at its next wait.
   void stopAll(const Component& owner);
-  // Frame step: resumes the routines whose wait for seconds ended at `now`.
+  // Frame step: resumes the routines whose wait for seconds ended at `now`. Throws
+  // std::logic_error when called from inside a routine that a step resumed.
   void resumeDue(double now, std::uint64_t frame);
-  // Frame step: resumes the routines waiting for the end of this frame.
+  // Frame step: resumes the routines waiting for the end of this frame; refused like resumeDue.
   void resumeEndOfFrame(double now, std::uint64_t frame);
 
   // Ends every routine (the application's teardown).
@@ -62,7 +63,6 @@ class RoutineScheduler {
   struct Batch {
     double until = 0;
     std::vector<std::uint32_t> waiters;  // keeps its capacity when the batch is recycled
-    bool ascending = true;  // waiters in start order, each once: resumed as they are, unmarked
   };
 
   void resume(std::size_t index, double now, std::uint64_t frame);
@@ -85,14 +85,8 @@ class RoutineScheduler {
   // Resumes every marked entry, in index order, that `eligible` still accepts when its turn comes.
   template <class Eligible>
   void resumeMarked(double now, std::uint64_t frame, Eligible eligible);
-  // The same for a list already in index order with no index twice (the common case: one batch
-  // due, filed by the step that resumed its routines in order), without the bitmap.
-  template <class Eligible>
-  void resumeListed(const std::vector<std::uint32_t>& list, double now, std::uint64_t frame, Eligible eligible);
-  // The walk over every entry that a step nested inside another step's resuming uses (a routine
-  // that runs a frame step itself): the bitmap is the outer step's until it is done.
-  template <class Eligible>
-  void scanAll(double now, std::uint64_t frame, Eligible eligible);
+  // A step run while another is resuming would share its bitmap: refused.
+  void refuseNestedStep() const;
 
   Log& log_;
   std::vector<Entry> entries_;
@@ -104,8 +98,6 @@ class RoutineScheduler {
   std::vector<std::uint32_t> heap_;    // batch ids, the earliest end time on top
   std::vector<std::uint32_t> recent_;  // batches filed into lately, still in the heap: tried first
   std::vector<std::uint32_t> endOfFrame_;  // in the order the waits began
-  bool endOfFrameAscending_ = true;        // as Batch::ascending
-  std::vector<std::uint32_t> pass_;        // the list a step is resuming
   std::vector<std::uint64_t> marks_;   // one bit per entry: due in the step being run
   std::size_t markLow_ = 0, markHigh_ = 0;  // the words of marks_ that may hold a bit
   bool marking_ = false;  // a step is resuming its marked entries

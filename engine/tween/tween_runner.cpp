@@ -434,10 +434,7 @@ bool TweenRunner::captureStart(std::uint32_t index) {
       break;
     case Kind::Alpha:
     case Kind::Color: {
-      Color c;
-      if (hot.targetType == TargetType::Image) c = static_cast<Image*>(target)->color;
-      if (hot.targetType == TargetType::TextLabel) c = static_cast<TextLabel*>(target)->color;
-      if (hot.targetType == TargetType::Sprite) c = static_cast<Sprite*>(target)->color;
+      const Color c = colorOf(hot.targetType, *target);
       slots_[index].fromColor = c;
       hot.from.x = c.a;
       break;
@@ -481,11 +478,6 @@ void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
   const bool done = elapsed + kTimeTolerance >= hot.duration;
   const float p = done ? 1.0f : evaluateEase(hot.ease, static_cast<float>(elapsed / hot.duration));
   auto* node = hot.targetType == TargetType::Node ? static_cast<SceneObject*>(target) : nullptr;
-  auto colorOf = [&]() -> Color& {
-    if (hot.targetType == TargetType::Image) return static_cast<Image*>(target)->color;
-    if (hot.targetType == TargetType::TextLabel) return static_cast<TextLabel*>(target)->color;
-    return static_cast<Sprite*>(target)->color;
-  };
   switch (hot.kind) {
     case Kind::Move:
       node->setLocalPosition(done ? hot.to : lerpUnclamped(hot.from, hot.to, p));
@@ -513,11 +505,11 @@ void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
       node->setLocalScale(done ? hot.to : lerpUnclamped(hot.from, hot.to, p));
       break;
     case Kind::Alpha:
-      colorOf().a = done ? hot.to.x : lerpFloat(hot.from.x, hot.to.x, p);
+      colorOf(hot.targetType, *target).a = done ? hot.to.x : lerpFloat(hot.from.x, hot.to.x, p);
       break;
     case Kind::Color: {
       const Slot& slot = slots_[index];
-      colorOf() = done ? slot.toColor : lerpColor(slot.fromColor, slot.toColor, p);
+      colorOf(hot.targetType, *target) = done ? slot.toColor : lerpColor(slot.fromColor, slot.toColor, p);
       break;
     }
     case Kind::Fill:
@@ -545,58 +537,20 @@ void TweenRunner::advanceTo(std::uint32_t index, double elapsed) {
   if (done) complete(index);
 }
 
-void TweenRunner::restep(Hot& hot) {
-  if (hot.phase != Phase::Alive || hot.inSequence) {
-    hot.step = Step::Skip;
-    return;
-  }
-  switch (hot.kind) {
-    case Kind::Sequence:
-      hot.step = Step::Sequence;
-      return;
-    case Kind::Move:
-      hot.step = Step::Move;
-      return;
-    case Kind::Scale:
-      hot.step = Step::Scale;
-      return;
-    case Kind::Alpha:
-      hot.step = hot.targetType == TargetType::Image       ? Step::AlphaImage
-                 : hot.targetType == TargetType::TextLabel ? Step::AlphaTextLabel
-                 : hot.targetType == TargetType::Sprite    ? Step::AlphaSprite
-                                                           : Step::General;
-      return;
-    case Kind::Fill:
-      hot.step = hot.targetType == TargetType::Image ? Step::Fill : Step::General;
-      return;
-    default:
-      hot.step = Step::General;
-      return;
+Color& TweenRunner::colorOf(TargetType type, Object& target) {
+  switch (type) {
+    case TargetType::Image: return static_cast<Image&>(target).color;
+    case TargetType::TextLabel: return static_cast<TextLabel&>(target).color;
+    default: return static_cast<Sprite&>(target).color;
   }
 }
 
-// The common step of a frame, inlined into update()'s loop once per in-place kind: a tween whose
-// target is there and which does not end in this update. It reads only the slot's hot part and
-// writes the target through `apply`, computing exactly what advanceTo would; anything else (the
-// last update with its callback, a target gone) goes to advanceTo.
-template <class Apply>
-inline void TweenRunner::advanceInPlace(std::uint32_t index, Hot& hot, double dt, Apply apply) {
-  hot.elapsed += dt;
-  hot.advanced = true;
-  const double elapsed = hot.elapsed;
-  // The in-place kinds always have a registered target (a tween made on an unregistered one ends
-  // at once), so the registry is asked directly.
-  Object* target =
-      elapsed + kTimeTolerance < hot.duration ? hot.target.registry()->get(hot.target.id()) : nullptr;
-  if (!target) {
-    advanceTo(index, elapsed);
-    return;
+void TweenRunner::restep(Hot& hot) {
+  if (hot.phase != Phase::Alive || hot.inSequence) {
+    hot.step = Step::Skip;
+  } else {
+    hot.step = hot.kind == Kind::Sequence ? Step::Sequence : Step::Advance;
   }
-  // Here 0 <= elapsed < duration, so t is in [0, 1]: the default ease needs none of
-  // evaluateEase's clamping (it maps 0 to 0 and 1 to 1 as the clamp would).
-  const float t = static_cast<float>(elapsed / hot.duration);
-  const float p = hot.ease == Ease::OutQuad ? t * (2 - t) : evaluateEase(hot.ease, t);
-  apply(target, p);
 }
 
 void TweenRunner::complete(std::uint32_t index) {
@@ -653,40 +607,10 @@ void TweenRunner::update(double dt) {
       case Step::Sequence:
         advanceSequence(index, dt);
         break;
-      case Step::General:
+      case Step::Advance:
         hot.elapsed += dt;
         hot.advanced = true;
         advanceTo(index, hot.elapsed);
-        break;
-      case Step::Move:
-        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
-          static_cast<SceneObject*>(target)->setLocalPosition(lerpUnclamped(hot.from, hot.to, p));
-        });
-        break;
-      case Step::Scale:
-        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
-          static_cast<SceneObject*>(target)->setLocalScale(lerpUnclamped(hot.from, hot.to, p));
-        });
-        break;
-      case Step::AlphaImage:
-        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
-          static_cast<Image*>(target)->color.a = lerpFloat(hot.from.x, hot.to.x, p);
-        });
-        break;
-      case Step::AlphaTextLabel:
-        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
-          static_cast<TextLabel*>(target)->color.a = lerpFloat(hot.from.x, hot.to.x, p);
-        });
-        break;
-      case Step::AlphaSprite:
-        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
-          static_cast<Sprite*>(target)->color.a = lerpFloat(hot.from.x, hot.to.x, p);
-        });
-        break;
-      case Step::Fill:
-        advanceInPlace(index, hot, dt, [&hot](Object* target, float p) {
-          static_cast<Image*>(target)->fillAmount = lerpFloat(hot.from.x, hot.to.x, p);
-        });
         break;
     }
   }

@@ -207,20 +207,10 @@ class TweenRunner {
   // Node: a SceneObject; Owner: any object, only watched for destruction (value tweens).
   enum class TargetType : std::uint8_t { None, Node, Owner, Image, TextLabel, Sprite };
   enum class Phase : std::uint8_t { Free, Alive, Ended };
-  // What update() does with a slot, kept in step with its phase, kind, target type and sequence
-  // flag so that the per-frame pass decides with one byte: Skip (not running on its own), Sequence,
-  // General (advanceTo), or one of the kinds advanceInPlace writes directly.
-  enum class Step : std::uint8_t {
-    Skip,
-    Sequence,
-    General,
-    Move,
-    Scale,
-    AlphaImage,
-    AlphaTextLabel,
-    AlphaSprite,
-    Fill,
-  };
+  // What update() does with a slot, kept in step with its phase, kind and sequence flag so that
+  // the per-frame pass decides with one byte: Skip (not running on its own), Sequence, or Advance
+  // (advanceTo).
+  enum class Step : std::uint8_t { Skip, Sequence, Advance };
 
   struct SequenceEntry {
     std::uint32_t slot = 0;
@@ -245,7 +235,7 @@ class TweenRunner {
     Ease ease = kDefaultEase;
     bool advanced = false;    // has been through an update
     bool inSequence = false;  // held by a sequence, which runs it
-    Step step = Step::Skip;   // restep() after changing phase, kind, targetType or inSequence
+    Step step = Step::Skip;   // restep() after changing phase, kind or inSequence
   };
   static_assert(sizeof(Hot) == 64, "one cache line per tween for the per-frame pass");
 
@@ -282,10 +272,9 @@ class TweenRunner {
   // Puts the tween in `index` at `elapsed` seconds into its run, completing it when that reaches
   // its duration.
   void advanceTo(std::uint32_t index, double elapsed);
-  // update()'s step of an in-place kind: advanceTo's common case, written by `apply`.
-  template <class Apply>
-  void advanceInPlace(std::uint32_t index, Hot& hot, double dt, Apply apply);
   static void restep(Hot& hot);
+  // The colour a fade or colour tween paints on its target (an image, a text label or a sprite).
+  static Color& colorOf(TargetType type, Object& target);
   void advanceSequence(std::uint32_t index, double dt);
   void complete(std::uint32_t index);
   void endSilently(std::uint32_t index);

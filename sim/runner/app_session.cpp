@@ -8,18 +8,13 @@ namespace ll::sim {
 
 AppSession::AppSession(const content::ContentFiles& files, int fixedFrameRate, TrackingKit* outsideKit)
     : outsideKit_(outsideKit) {
-  content::resetStaticState();
   app_ = std::make_unique<Application>();
   app_->fixFrameRate(fixedFrameRate);
   app_->setTrackingKit(&trackingKit());
   content::installContent(*app_, files);
 }
 
-AppSession::~AppSession() {
-  app_.reset();
-  // The static events held callbacks of this application's components.
-  content::resetStaticState();
-}
+AppSession::~AppSession() { app_.reset(); }
 
 bool AppSession::loadingScreenGone() const {
   return app_->activeSceneIndex() == content::kMainScene && app_->findComponents<Loading>().empty();

@@ -47,18 +47,18 @@ TEST_P(HostileQrTexts, AreKeptExactlyAndLoggedOnOneLineWithoutAFailure) {
     const std::string& text = texts[i];
     SCOPED_TRACE("text " + std::to_string(i) + " of " + std::to_string(text.size()) + " bytes: " +
                  escapeControl(text.substr(0, 40)));
-    const std::optional<std::string> before = CardsTracker::CurrentQRCode();
+    const std::optional<std::string> before = CardsTracker::CurrentQRCode(run.app());
     run.play("qr " + quoted(text) + "\nframes 1");
     if (text.empty()) {
-      EXPECT_EQ(CardsTracker::CurrentQRCode(), before) << "an empty text raises nothing";
+      EXPECT_EQ(CardsTracker::CurrentQRCode(run.app()), before) << "an empty text raises nothing";
     } else {
-      ASSERT_TRUE(CardsTracker::CurrentQRCode().has_value());
-      EXPECT_TRUE(*CardsTracker::CurrentQRCode() == text) << "the stored text differs from the decoded one";
+      ASSERT_TRUE(CardsTracker::CurrentQRCode(run.app()).has_value());
+      EXPECT_TRUE(*CardsTracker::CurrentQRCode(run.app()) == text) << "the stored text differs from the decoded one";
     }
   }
   // The next right code is taken as usual.
   run.play("wait 2\nqr T-03\nframes 1");
-  EXPECT_EQ(CardsTracker::CurrentQRCode(), std::optional<std::string>("T-03"));
+  EXPECT_EQ(CardsTracker::CurrentQRCode(run.app()), std::optional<std::string>("T-03"));
   for (const LogLine& line : run.app().log().lines()) {
     EXPECT_FALSE(hasControlCharacter(line.text)) << escapeControl(line.text.substr(0, 200));
   }

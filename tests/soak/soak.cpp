@@ -68,7 +68,7 @@ class CheckedKit : public TrackingKit {
     const std::string text = std::move(*carried_);
     carried_.reset();
     ++checked_;
-    const std::optional<std::string>& stored = CardsTracker::CurrentQRCode();
+    const std::optional<std::string>& stored = CardsTracker::CurrentQRCode(app);
     if (!stored || *stored != text) {
       mismatches_.push_back("CurrentQRCode after the camera carried \"" + excerpt(text) + "\" is " +
                             (stored ? "\"" + excerpt(*stored) + "\"" : std::string("none")));
@@ -228,9 +228,9 @@ class Soak {
     };
     for (const SceneObject* root : app_.roots()) visit(visit, *root);
     if (ghosts > 1) violation(prefix + std::to_string(ghosts) + " ghost cards exist");
-    if (ghosts > 0 && !RegsTracker::IsRegActive()) violation(prefix + "a ghost card exists with no page in view");
-    if ((ghosts > 0) != AnchorCard::IsGhostCardActive()) {
-      violation(prefix + "IsGhostCardActive is " + (AnchorCard::IsGhostCardActive() ? "true" : "false") + " with " +
+    if (ghosts > 0 && !RegsTracker::IsRegActive(app_)) violation(prefix + "a ghost card exists with no page in view");
+    if ((ghosts > 0) != AnchorCard::IsGhostCardActive(app_)) {
+      violation(prefix + "IsGhostCardActive is " + (AnchorCard::IsGhostCardActive(app_) ? "true" : "false") + " with " +
                 std::to_string(ghosts) + " ghost cards in the scene");
     }
     if (ghosts > 0) ++report_.ghostsSeen;
@@ -265,9 +265,9 @@ class Soak {
     h.routines = app_.routines().count();
     h.tweens = app_.tweens().activeCount();
     h.tweenPool = app_.tweens().poolSize();
-    h.subscribers = CardsTracker::CardFound.size() + CardsTracker::CardLost.size() + RegsTracker::RegFound.size() +
-                    RegsTracker::RegLost.size() + CardClickHandler::AreaClick.size() +
-                    RegistryClickHandler::AreaClick.size() + OwnerInfoDialog::InfoDialogs().size();
+    h.subscribers = CardsTracker::CardFound(app_).size() + CardsTracker::CardLost(app_).size() + RegsTracker::RegFound(app_).size() +
+                    RegsTracker::RegLost(app_).size() + CardClickHandler::AreaClick(app_).size() +
+                    RegistryClickHandler::AreaClick(app_).size() + OwnerInfoDialog::InfoDialogs(app_).size();
     h.logLines = app_.log().lines().size();
     for (StateAnimator* animator : app_.findComponents<StateAnimator>()) h.playedStates += animator->playedStates().size();
     for (LineRenderer* line : app_.findComponents<LineRenderer>()) h.trailPoints += line->points().size();

@@ -13,7 +13,7 @@
 #include "camera/tracker/planar_tracker.h"
 #include "content/default_content.h"
 #include "content/kit_items.h"
-#include "tests/camera/support/synthetic_video.h"
+#include "synth/synthetic_video.h"
 
 namespace ll::camera::synth {
 

@@ -1,7 +1,7 @@
 // The generator's own truth: the corners, views and fractions it reports are those of what it draws,
 // so that the figures measured against them measure the tracker and not the generator.
 
-#include "tests/camera/support/synthetic_video.h"
+#include "synth/synthetic_video.h"
 
 #include <gtest/gtest.h>
 

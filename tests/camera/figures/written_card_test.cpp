@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/camera/figures/figure_support.h"
-#include "tests/camera/support/handwriting.h"
+#include "synth/handwriting.h"
 
 namespace ll::camera::synth {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "content/default_content.h"
-#include "tests/camera/support/synthetic_video.h"
+#include "synth/synthetic_video.h"
 
 namespace {
 

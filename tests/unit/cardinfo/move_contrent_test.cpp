@@ -216,7 +216,7 @@ TEST_F(MoveContrent, ACardLostOrTheMoverDisabledPutsTheTextsAway) {
   // A card lost with no ghost card: texts hidden, trail cleared, flight ended where it was.
   tap("ContractTerms");
   runSeconds(1);
-  ll::CardsTracker::CardLost.invoke(nullptr);
+  ll::CardsTracker::CardLost(app).invoke(nullptr);
   const Vec3 stopped = text1().localPosition();
   runSeconds(1.5);
   EXPECT_FALSE(text1().activeSelf());
@@ -245,7 +245,7 @@ TEST_F(MoveContrent, PutsTheTextsAwayWithoutASecondLabelButCannotFlyWithoutIt) {
   runFrames(1);
   mover->setEnabled(false);
   mover->setEnabled(true);
-  ll::CardsTracker::CardLost.invoke(nullptr);
+  ll::CardsTracker::CardLost(app).invoke(nullptr);
   EXPECT_EQ(errorCount(), 0u);
   tap("SpenderName");
   EXPECT_EQ(errorCount(), 1u);

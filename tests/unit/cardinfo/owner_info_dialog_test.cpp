@@ -59,7 +59,7 @@ class OwnerInfoDialogTest : public TrackingFixture {
   }
 
   void tap(const Owner& o) { o.button->press(); }
-  bool done() const { return OwnerInfoDialog::Done(); }
+  bool done() { return OwnerInfoDialog::Done(app); }
 
   SceneObject* group = nullptr;
   std::vector<Owner> owners;
@@ -140,7 +140,7 @@ TEST_F(OwnerInfoDialogTest, TheLevelsBlockAndReleaseTapsOnEveryDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OwnerInfoDialog::resetStaticState();
+    OwnerInfoDialog::shared(app) = {};  // this case's dialogs alone in the list
     owners.clear();
     build();
     const Owner &a = owners[0], &b = owners[1];

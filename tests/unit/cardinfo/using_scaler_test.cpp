@@ -112,7 +112,7 @@ class UsingScaler : public ll::TrackingFixture {
   }
   void tapField() { spenderName->BtnClick(spenderName->objectRef()); }
   void readQr(std::optional<std::string> text) {
-    ll::CardsTracker::SetCurrentQRCode(std::move(text));
+    ll::CardsTracker::SetCurrentQRCode(app, std::move(text));
     runFrames(1);
   }
 
@@ -213,7 +213,7 @@ TEST_F(UsingScaler, WithARegistryPageInViewTapsAndTheQrCodeButtonDoNothing) {
   readQr("T-03");
   showAt("Page-1", {0, 0, 0.3f});
   runFrames(2);
-  ASSERT_TRUE(ll::RegsTracker::IsRegActive());
+  ASSERT_TRUE(ll::RegsTracker::IsRegActive(app));
   tapBox(2);
   scaler->qrCodeInfoBtn->press();
   runSeconds(1.1);
@@ -298,7 +298,7 @@ TEST_F(UsingScaler, DisabledMidwayItIsBackAtTheStartAndStaysThere) {
   tapBox(1);
   runSeconds(0.3);
   scaler->object().setActive(false);
-  ll::CardsTracker::ResetQrTracker();  // as a card's loss does
+  ll::CardsTracker::ResetQrTracker(app);  // as a card's loss does
   EXPECT_FALSE(scaler->isQrCodeFound);
   EXPECT_FALSE(scaler->isScaled);
   EXPECT_EQ(scaler->lastScaledCard.get(), nullptr);
@@ -333,7 +333,7 @@ TEST_F(UsingScaler, AFailingTapIsLoggedAsSomeErrorAndKeepsTheStateReachedSoFar) 
   scaler->usingCards.emplace_back(broken.addComponent<ll::Button>());
   ll::SceneObject& stray = app.createObject("Stray", &broken);
   stray.setTag("UsingContract");
-  ll::CardClickHandler::AreaClick.invoke(stray);
+  ll::CardClickHandler::AreaClick(app).invoke(stray);
   runFrames(1);
   EXPECT_EQ(countLog("Some Error"), 1u);
   EXPECT_EQ(app.log().lines().back().level, ll::LogLevel::Warning);

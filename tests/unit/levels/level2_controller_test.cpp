@@ -114,7 +114,7 @@ class Level2Controller : public ll::test::LevelFixture {
     }
     return none;
   }
-  static bool dialogsReleased() { return ll::OwnerInfoDialog::Done(); }
+  bool dialogsReleased() { return ll::OwnerInfoDialog::Done(app); }
 
   std::map<const ll::StateAnimator*, std::size_t> cursors;
 
@@ -173,7 +173,10 @@ TEST_F(Level2Controller, ProceedJudgesTheChecklistByAllFourConditionsAndReleases
               c4 = &L2::CheckCondition4;
   const std::vector<Case> cases = {
       {"all four", {c1, c2, c3, c4}, {"Question2Yes1"}},
-      {"one missing", {c1, c2, c4}, {"Question2No"}},
+      {"condition 1 missing", {c2, c3, c4}, {"Question2No"}},
+      {"condition 2 missing", {c1, c3, c4}, {"Question2No"}},
+      {"condition 3 missing", {c1, c2, c4}, {"Question2No"}},
+      {"condition 4 missing", {c1, c2, c3}, {"Question2No"}},
       {"one ticked twice", {c1, c2, c2, c3, c4}, {"Question2No"}},
       {"none", {}, {"Question2No"}},
   };

@@ -11,7 +11,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/state_animator.h"
 #include "engine/render/line_renderer.h"
-#include "levels/trail_local_owners.h"
+#include "trails/trail_local_owners.h"
 #include "unit/levels/level_fixture.h"
 
 // Outside namespace ll, so that the suite can be named after the component it tests.
@@ -45,13 +45,8 @@ struct Level3 {
 
 class Level3Controller : public ll::test::LevelFixture {
  protected:
-  void SetUp() override {
-    LevelFixture::SetUp();
-    ll::OwnerInfoDialog::resetStaticState();
-  }
   void TearDown() override {
     EXPECT_EQ(errorCount(), 0u) << "every state the level plays must be in its controllers";
-    ll::OwnerInfoDialog::resetStaticState();
     LevelFixture::TearDown();
   }
 
@@ -291,7 +286,7 @@ TEST_F(Level3Controller, OpeningACharacterClosesTheOtherOpenMessageAndLetsOwnerD
       (l.level->*second.click)();
       EXPECT_EQ(take(*(l.*first.animator)), Plays{first.close});
       EXPECT_EQ(take(*(l.*second.animator)), Plays{second.open});
-      EXPECT_TRUE(ll::OwnerInfoDialog::Done());
+      EXPECT_TRUE(ll::OwnerInfoDialog::Done(app));
     }
   }
 }
@@ -306,7 +301,7 @@ TEST_F(Level3Controller, OpeningACharacterHidesAnOpenOwnerDialog) {
   l.level->ValClick();
   runSeconds(1.1);
   EXPECT_FALSE(l.owner->isOpened);
-  EXPECT_TRUE(ll::OwnerInfoDialog::Done());
+  EXPECT_TRUE(ll::OwnerInfoDialog::Done(app));
 }
 
 TEST_F(Level3Controller,
@@ -460,12 +455,12 @@ TEST_F(Level3Controller, AChecklistIsRightOnlyWithEveryBoxTicked) {
     SCOPED_TRACE(c.what);
     Level3 l = build();
     (l.level->*c.choose)();
-    EXPECT_FALSE(ll::OwnerInfoDialog::Done()) << "owner dialogs wait while the checklist is on screen";
+    EXPECT_FALSE(ll::OwnerInfoDialog::Done(app)) << "owner dialogs wait while the checklist is on screen";
     for (auto box : c.ticked) (l.level->*box)->setIsOn(true);
     take(*l.lvl);
     (l.level->*c.proceed)();
     EXPECT_EQ(take(*l.lvl), Plays{c.judged});
-    EXPECT_TRUE(ll::OwnerInfoDialog::Done());
+    EXPECT_TRUE(ll::OwnerInfoDialog::Done(app));
   }
 }
 

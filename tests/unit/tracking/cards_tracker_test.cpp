@@ -43,8 +43,8 @@ class CardsTracker : public ll::TrackingFixture {
 TEST_F(CardsTracker, CardFoundHandlersSeeTheCardActive) {
   std::vector<bool> activeInHandler;
   std::vector<ll::SmoothAR*> foundCards;
-  ll::CardsTracker::CardFound.subscribe([&](ll::Ref<ll::SmoothAR> card) {
-    activeInHandler.push_back(ll::CardsTracker::IsCardActive());
+  ll::CardsTracker::CardFound(app).subscribe([&](ll::Ref<ll::SmoothAR> card) {
+    activeInHandler.push_back(ll::CardsTracker::IsCardActive(app));
     foundCards.push_back(card.get());
   });
   showAt("T-02", {0, 0, 0.3f});
@@ -59,23 +59,23 @@ TEST_F(CardsTracker, CardLostHandlersSeeTheCardInactiveAndItsQrTextWhichIsCleare
   runFrames(1);
   kit.decodeText("T-01");
   runFrames(1);
-  ASSERT_EQ(ll::CardsTracker::CurrentQRCode(), "T-01");
+  ASSERT_EQ(ll::CardsTracker::CurrentQRCode(app), "T-01");
 
   struct Seen {
     bool active;
     std::optional<std::string> qr;
   };
   std::vector<Seen> seen;
-  ll::CardsTracker::CardLost.subscribe([&](ll::Ref<ll::SmoothAR>) {
-    seen.push_back({ll::CardsTracker::IsCardActive(), ll::CardsTracker::CurrentQRCode()});
+  ll::CardsTracker::CardLost(app).subscribe([&](ll::Ref<ll::SmoothAR>) {
+    seen.push_back({ll::CardsTracker::IsCardActive(app), ll::CardsTracker::CurrentQRCode(app)});
   });
   kit.hide("T-01");
   runSeconds(0.5);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_FALSE(seen[0].active);
   EXPECT_EQ(seen[0].qr, "T-01");
-  EXPECT_FALSE(ll::CardsTracker::CurrentQRCode().has_value());
-  EXPECT_FALSE(ll::CardsTracker::IsCardActive());
+  EXPECT_FALSE(ll::CardsTracker::CurrentQRCode(app).has_value());
+  EXPECT_FALSE(ll::CardsTracker::IsCardActive(app));
 }
 
 // A QR text is whatever the printed code holds: it is kept byte for byte, and a line that quotes
@@ -98,9 +98,9 @@ TEST_F(CardsTracker, KeepsHostileQrTextsExactlyAndLogsEachOnOneLine) {
     SCOPED_TRACE(c.what);
     kit.decodeText(c.text);
     runFrames(1);
-    ASSERT_TRUE(ll::CardsTracker::CurrentQRCode().has_value());
-    EXPECT_EQ(*ll::CardsTracker::CurrentQRCode(), c.text);
-    EXPECT_EQ(dictionary->GetCard(*ll::CardsTracker::CurrentQRCode()), nullptr);
+    ASSERT_TRUE(ll::CardsTracker::CurrentQRCode(app).has_value());
+    EXPECT_EQ(*ll::CardsTracker::CurrentQRCode(app), c.text);
+    EXPECT_EQ(dictionary->GetCard(*ll::CardsTracker::CurrentQRCode(app)), nullptr);
     const std::string& line = app.log().lines().back().text;
     EXPECT_TRUE(line.starts_with(prefix) && line.ends_with(suffix)) << line.substr(0, 200);
     EXPECT_GE(line.size(), prefix.size() + c.text.size() + suffix.size()) << "nothing of the text is lost";
@@ -123,10 +123,10 @@ TEST_F(TrackingSetup, WritesTheQrStoreInASceneWithoutACardsTracker) {
   runFrames(1);
   kit.decodeText("T-05");
   runFrames(1);
-  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(), "T-05");
+  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(app), "T-05");
   kit.decodeText("");  // a camera frame without text
   runFrames(1);
-  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(), "T-05");
+  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(app), "T-05");
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ class RegsTracker : public ll::TrackingFixture {
     ll::SmoothAR* activeReg;
     bool isRegActive;
   };
-  static void record(ll::Event<ll::Ref<ll::SmoothAR>>& event, std::vector<Seen>& seen) {
-    event.subscribe([&seen](ll::Ref<ll::SmoothAR> page) {
-      seen.push_back({page.get(), ll::RegsTracker::ActiveReg().get(), ll::RegsTracker::IsRegActive()});
+  void record(ll::Event<ll::Ref<ll::SmoothAR>>& event, std::vector<Seen>& seen) {
+    event.subscribe([this, &seen](ll::Ref<ll::SmoothAR> page) {
+      seen.push_back({page.get(), ll::RegsTracker::ActiveReg(app).get(), ll::RegsTracker::IsRegActive(app)});
     });
   }
 
@@ -44,7 +44,7 @@ class RegsTracker : public ll::TrackingFixture {
 
 TEST_F(RegsTracker, RegFoundHandlersStillSeeThePreviousPage) {
   std::vector<Seen> seen;
-  record(ll::RegsTracker::RegFound, seen);
+  record(ll::RegsTracker::RegFound(app), seen);
   showAt("Page-1", {-0.1f, -0.1f, 0.35f});
   runFrames(1);
   showAt("Page-2", {0.1f, -0.1f, 0.35f});
@@ -57,14 +57,14 @@ TEST_F(RegsTracker, RegFoundHandlersStillSeeThePreviousPage) {
   EXPECT_EQ(seen[1].page, page2.follower);
   EXPECT_EQ(seen[1].activeReg, page1.follower);
   EXPECT_TRUE(seen[1].isRegActive);
-  EXPECT_EQ(ll::RegsTracker::ActiveReg().get(), page2.follower);
+  EXPECT_EQ(ll::RegsTracker::ActiveReg(app).get(), page2.follower);
 }
 
 TEST_F(RegsTracker, RegLostHandlersStillSeeTheLostPageAsActive) {
   showAt("Page-1", {-0.1f, -0.1f, 0.35f});
   runFrames(1);
   std::vector<Seen> seen;
-  record(ll::RegsTracker::RegLost, seen);
+  record(ll::RegsTracker::RegLost(app), seen);
   kit.hide("Page-1");
   runSeconds(0.5);
 
@@ -72,8 +72,8 @@ TEST_F(RegsTracker, RegLostHandlersStillSeeTheLostPageAsActive) {
   EXPECT_EQ(seen[0].page, page1.follower);
   EXPECT_EQ(seen[0].activeReg, page1.follower);
   EXPECT_TRUE(seen[0].isRegActive);
-  EXPECT_EQ(ll::RegsTracker::ActiveReg().get(), nullptr);
-  EXPECT_FALSE(ll::RegsTracker::IsRegActive());
+  EXPECT_EQ(ll::RegsTracker::ActiveReg(app).get(), nullptr);
+  EXPECT_FALSE(ll::RegsTracker::IsRegActive(app));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(SmoothARLevel, SightingWhileTheHideRoutineWaitsCancelsItWithNothingCleare
   runSeconds(1);
   EXPECT_TRUE(board.content->activeSelf());
   EXPECT_FALSE(lostHint->activeSelf());
-  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(), kCode);
+  EXPECT_EQ(ll::CardsTracker::CurrentQRCode(app), kCode);
   EXPECT_EQ(board.level->clears, 0);
   EXPECT_EQ(found, 1);
   EXPECT_EQ(lost, 0);
@@ -129,7 +129,7 @@ TEST_F(SmoothARLevel, LossLongerThanTwoDelaysClearsTheLevelAndTheCodeAndShowsThe
   runSeconds(0.45);
   EXPECT_FALSE(board.content->activeSelf());
   EXPECT_TRUE(lostHint->activeSelf());
-  EXPECT_FALSE(ll::CardsTracker::CurrentQRCode().has_value());
+  EXPECT_FALSE(ll::CardsTracker::CurrentQRCode(app).has_value());
   EXPECT_FALSE(board.follower->Found());
   EXPECT_EQ(board.level->clears, 1);
   EXPECT_EQ(lost, 1);
@@ -137,6 +137,34 @@ TEST_F(SmoothARLevel, LossLongerThanTwoDelaysClearsTheLevelAndTheCodeAndShowsThe
   runSeconds(1);
   EXPECT_EQ(board.level->clears, 1);
   EXPECT_EQ(lost, 1);
+}
+
+TEST_F(SmoothARLevel, ALostBoardHidesAfterTwiceItsDelayAtEveryFrameRate) {
+  // The loss timer adds a frame's time at a time: at 25 and 50 frames a second ten or twenty of
+  // them fall short of 0.4 by a rounding error, which must not cost a frame.
+  struct Case {
+    int fps;
+    int framesToHide;  // from the first frame without the board to the one that hides it
+  };
+  for (const Case& c : {Case{25, 10}, Case{30, 12}, Case{50, 20}, Case{60, 24}}) {
+    SCOPED_TRACE(c.fps);
+    app.fixFrameRate(c.fps);
+    LevelBoard board = buildBoard();
+    runFrames(1);
+    findAndRead();
+    ASSERT_TRUE(board.content->activeSelf());
+
+    kit.hide("L-1");
+    int frames = 0;
+    while (board.content->activeSelf() && frames < 100) {
+      runFrames(1);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.framesToHide);
+    board.follower->object().setActive(false);  // this case's board out of the next one's way
+    kit.show("L-1");
+    runFrames(1);
+  }
 }
 
 TEST_F(SmoothARLevel, FirstShowingFadesInOverTwoSecondsWithoutARestartAndLaterShowingsRestart) {

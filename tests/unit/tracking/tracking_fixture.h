@@ -2,7 +2,7 @@
 // A scene on the simulated kit for the tracking components: the kit's set-up object, then printed
 // items, each with a follower whose child is the overlay content, as the main scene lays them out.
 // Tests build inside an Application::BuildScope so that every reference is set before any hook
-// runs. The trackers keep their state and events in statics, so each test starts and ends clean.
+// runs. The trackers keep their state and events in the application, so each test starts clean.
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,9 @@ struct TrackedItem {
 class TrackingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    content::resetStaticState();
     app.setTrackingKit(&kit);
     app.fixFrameRate(30);
   }
-  // Before the application goes: static events must not outlive the registry their owners are in.
-  void TearDown() override { content::resetStaticState(); }
 
   // Inside a build scope, first: whatever is created after it finds the kit's cameras listed.
   void addTrackingSetup() { app.createObject("AR Session").addComponent<TrackingSetup>(); }

@@ -88,6 +88,18 @@ TEST_P(PlanarTrackerHysteresis, CountsTheItemFoundAndLostOnlyAfterItsFrames) {
 INSTANTIATE_TEST_SUITE_P(Frames, PlanarTrackerHysteresis,
                          ::testing::Values(Hysteresis{2, 3}, Hysteresis{1, 1}, Hysteresis{4, 5}));
 
+TEST_F(PlanarTrackerTest, ByDefaultCountsTheItemFoundOnItsSecondGoodFrameAndLostOnItsThirdBadOne) {
+  PlanarTracker tracker({{"card", card}});
+  const Placed placed = cardAt({{{200, 100}, {400, 90}, {410, 390}, {210, 400}}});
+  const TargetEstimate& first = tracker.process(frameWith({placed}, 1))[0];
+  EXPECT_TRUE(first.measured);
+  EXPECT_FALSE(first.tracked) << "one good frame is not enough";
+  EXPECT_TRUE(tracker.process(frameWith({placed}, 2))[0].tracked) << "two are";
+  EXPECT_TRUE(tracker.process(empty(3))[0].tracked);
+  EXPECT_TRUE(tracker.process(empty(4))[0].tracked);
+  EXPECT_FALSE(tracker.process(empty(5))[0].tracked) << "lost on the third frame without it";
+}
+
 TEST_F(PlanarTrackerTest, ADropOutShorterThanFramesToLoseKeepsTheItemTrackedAndItIsMeasuredOnReturn) {
   PlanarTracker tracker({{"card", card}});
   const Placed placed = cardAt({{{200, 100}, {400, 100}, {400, 400}, {200, 400}}});

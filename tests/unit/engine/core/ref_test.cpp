@@ -92,6 +92,31 @@ TEST_F(RefTest, UsingANoneRefThrowsMissingReferenceError) {
   }
 }
 
+TEST(RefBeyondItsApplication, ThrowsMissingReferenceErrorOnceTheApplicationIsGoneEvenWhenANewOneTakesItsPlace) {
+  Ref<SceneObject> kept;
+  RegistryId gone;
+  {
+    Application first;
+    kept = first.createObject("Kept");
+    gone = first.registry().registryId();
+  }
+  EXPECT_TRUE(kept.isNone());
+  EXPECT_EQ(kept.registry(), nullptr);
+  EXPECT_THROW(kept->name(), MissingReferenceError);
+
+  Application second;
+  SceneObject& fresh = second.createObject("Fresh");
+  ASSERT_EQ(second.registry().registryId().index, gone.index) << "the test needs the slot reused";
+  ASSERT_EQ(fresh.id(), kept.id()) << "and the object's slot too";
+  EXPECT_TRUE(kept.isNone()) << "the new application's object is not the old one";
+  try {
+    kept->name();
+    FAIL() << "no exception";
+  } catch (const MissingReferenceError& e) {
+    EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(RefTest, AnUnregisteredObjectGivesANoneRef) {
   Probe loose(journal, "loose");  // never attached, so never registered
   EXPECT_TRUE(Ref<Probe>(loose).isNone());

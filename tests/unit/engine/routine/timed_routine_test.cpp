@@ -126,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(TimedRoutine, RoutineWaitSeconds,
                                            WaitCase{1.0 / 30, 1}, WaitCase{1.0 / 30 + 1e-7, 1},
                                            WaitCase{0.034, 2}, WaitCase{0.05, 2}, WaitCase{0.2, 6}));
 
+// Runs a whole frame from inside itself once its wait is over, then notes that it went on.
+TimedRoutine runsAFrameInside(Application* app, Probe* owner) {
+  co_await waitSeconds(0);
+  app->runFrame();
+  owner->note("went on");
+}
+
+TEST_F(RoutineTest, AFrameRunFromInsideARoutineIsRefusedAndLoggedAndTheOtherRoutinesGoOn) {
+  Probe& other = addProbe(host, "other");
+  owner.startRoutine(runsAFrameInside(&app, &owner));
+  other.startRoutine(ticker(&other, "tick"));
+  app.runFrame();
+  app.runFrame();
+  EXPECT_EQ(errorCount(), 1u);
+  EXPECT_EQ(errorsWith({"run frames from outside the routines"}).size(), 1u) << "the message says what to do";
+  EXPECT_EQ(app.routines().countOwnedBy(owner), 0u) << "the routine ended at the refusal";
+  app.runFrame();
+  EXPECT_EQ(app.routines().countOwnedBy(other), 1u);
+}
+
 TEST_F(RoutineTest, AWaitStartedInsideAFrameNeverEndsInThatFrame) {
   // Routines resume later in the frame than update, so a short wait could end in the same frame.
   app.runFrame();

@@ -5,9 +5,9 @@
 
 #include "engine/math/quat.h"
 #include "engine/render/line_renderer.h"
-#include "levels/trail_local.h"
-#include "levels/trail_local_owners.h"
-#include "levels/trail_test.h"
+#include "trails/trail_local.h"
+#include "trails/trail_local_owners.h"
+#include "trails/trail_test.h"
 #include "unit/levels/level_fixture.h"
 
 // Outside namespace ll, so that the suites can be named after the components they test.

@@ -1,6 +1,6 @@
-#include "levels/trail_local.h"
+#include "trails/trail_local.h"
 
-#include "levels/trail_sampling.h"
+#include "trails/trail_sampling.h"
 
 namespace ll {
 

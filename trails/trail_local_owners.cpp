@@ -1,6 +1,6 @@
-#include "levels/trail_local_owners.h"
+#include "trails/trail_local_owners.h"
 
-#include "levels/trail_sampling.h"
+#include "trails/trail_sampling.h"
 
 namespace ll {
 

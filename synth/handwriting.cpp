@@ -1,4 +1,4 @@
-#include "tests/camera/support/handwriting.h"
+#include "synth/handwriting.h"
 
 #include <algorithm>
 #include <cmath>

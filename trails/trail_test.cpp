@@ -1,4 +1,4 @@
-#include "levels/trail_test.h"
+#include "trails/trail_test.h"
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"

@@ -1,6 +1,6 @@
 // Renders synthetic camera frames: background, items warped by their poses, then the frame's effects.
 
-#include "tests/camera/support/synthetic_video.h"
+#include "synth/synthetic_video.h"
 
 #include <algorithm>
 #include <cmath>
