@@ -63,6 +63,8 @@ ContentFiles loadContentFiles(const std::string& dir) {
   files.deck = readDeck(dir + "/deck.csv");
   files.sheet = std::make_shared<LocalizationTable>(LocalizationTable::load(dir + "/localization.csv"));
   files.animators = std::make_shared<const AnimatorLibrary>(AnimatorLibrary::loadFolder(dir + "/animators"));
+  files.inputFiles = {dir + "/deck.csv", dir + "/localization.csv"};
+  for (std::string& file : files.animators->files()) files.inputFiles.push_back(std::move(file));
   return files;
 }
 

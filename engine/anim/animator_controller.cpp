@@ -367,6 +367,12 @@ void AnimatorLibrary::add(AnimatorController controller) {
   controllers_.emplace(std::move(name), std::make_shared<const AnimatorController>(std::move(controller)));
 }
 
+std::vector<std::string> AnimatorLibrary::files() const {
+  std::vector<std::string> files;
+  for (const auto& [name, controller] : controllers_) files.push_back(controller->file());
+  return files;
+}
+
 const AnimatorController* AnimatorLibrary::find(std::string_view name) const {
   auto it = controllers_.find(name);
   return it == controllers_.end() ? nullptr : it->second.get();

@@ -134,6 +134,8 @@ class AnimatorLibrary {
   // The same, shared, for a StateAnimator's `controller`; none when there is no such controller.
   std::shared_ptr<const AnimatorController> share(std::string_view name) const;
   std::size_t size() const { return controllers_.size(); }
+  // The files the controllers were read from, in name order of the controllers.
+  std::vector<std::string> files() const;
 
  private:
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;

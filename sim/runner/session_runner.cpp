@@ -75,7 +75,11 @@ SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions opti
     : options_(std::move(options)), out_(out) {
   session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate,
                                           options_.camera ? &options_.camera->kit() : nullptr);
-  if (!options_.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options_.tracePath, options_.appendTrace);
+  trace_ = options_.trace;
+  if (!trace_ && !options_.tracePath.empty()) {
+    ownTrace_ = std::make_unique<TraceWriter>(options_.tracePath);
+    trace_ = ownTrace_.get();
+  }
   session_->app().log().setSink([this](const LogLine& line) {
     if (options_.recorder) options_.recorder->log(line);
     if (!options_.quiet) out_ << formatTime(line.time) << (line.level == LogLevel::Info ? "" : std::string(levelName(line.level)) + ": ") << line.text << "\n";
@@ -321,6 +325,7 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
 
 void SessionRunner::finish() {
   if (!result_.stopped && !result_.quit) runFrames(1);
+  if (ownTrace_) ownTrace_->commit();
 }
 
 namespace {
@@ -381,6 +386,7 @@ SessionResult SessionRunner::run(const SessionScript& script) {
   } else {
     finish();
   }
+  if (ownTrace_) ownTrace_->commit();
   return result_;
 }
 
@@ -388,6 +394,13 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
                     const RunOptions& options, std::ostream& out) {
   int worst = 0;
   RunOptions sessionOptions = options;
+  // One trace for the whole run, opened before the first session so that an output that cannot be
+  // written stops the run before it plays, and put in place once every session has played.
+  std::unique_ptr<TraceWriter> trace;
+  if (!sessionOptions.trace && !sessionOptions.tracePath.empty()) {
+    trace = std::make_unique<TraceWriter>(sessionOptions.tracePath);
+    sessionOptions.trace = trace.get();
+  }
   for (const std::string& file : files) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -406,7 +419,6 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
       continue;
     }
     SessionRunner runner(content, sessionOptions, out);
-    sessionOptions.appendTrace = true;
     runner.startUp();
     SessionResult result = runner.run(script);
     out << file << ": " << (result.checks - result.failures) << " passed, " << result.failures << " failed"
@@ -414,6 +426,7 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
     if (options.recorder) options.recorder->endSession(result.checks - result.failures, result.failures, result.stopped);
     worst = std::max(worst, result.exitStatus());
   }
+  if (trace) trace->commit();
   return worst;
 }
 

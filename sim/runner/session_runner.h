@@ -46,8 +46,8 @@ class SessionCamera {
 struct RunOptions {
   int fixedFrameRate = 0;  // --fps; 0 follows the content
   bool quiet = false;      // print failures only
-  std::string tracePath;   // --trace
-  bool appendTrace = false;  // later sessions of one run add to the same trace
+  std::string tracePath;   // --trace: a runner with no `trace` writes its own there
+  TraceWriter* trace = nullptr;  // the trace every session of one run writes to, when shared
   view::FrameRecorder* recorder = nullptr;  // --view: records the frames of every session for the page
   SessionCamera* camera = nullptr;          // none: the simulated kit is the camera
 };
@@ -73,7 +73,8 @@ class SessionRunner {
   SessionResult run(const SessionScript& script);
   // Runs frames as `frames N` does (fewer once the application quits).
   void runFrames(long count);
-  // The frame after the last line, so that input given on it is delivered.
+  // The frame after the last line, so that input given on it is delivered; then a trace of the
+  // runner's own is put in place (throws FileError when that fails).
   void finish();
 
   const SessionResult& result() const { return result_; }
@@ -94,7 +95,8 @@ class SessionRunner {
   RunOptions options_;
   std::ostream& out_;
   std::unique_ptr<AppSession> session_;
-  std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<TraceWriter> ownTrace_;  // when the options name a path but share no writer
+  TraceWriter* trace_ = nullptr;
   SessionResult result_;
   std::size_t logCursor_ = 0;  // absolute number of the first log line not yet used up
   std::map<std::uint64_t, std::size_t> playedCursors_;  // per animator: first played state not used up
