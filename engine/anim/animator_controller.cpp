@@ -1,14 +1,12 @@
 #include "engine/anim/animator_controller.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "engine/data/input_file.h"
 
 namespace ll {
 
@@ -318,21 +316,12 @@ AnimatorController AnimatorController::parse(std::string_view text, const std::s
 }
 
 AnimatorController AnimatorController::load(const std::string& path) {
-  const auto unreadable = [&](std::string detail) {
-    return AnimatorFileError(path, 0, "cannot be read: " + std::move(detail));
-  };
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw unreadable("it is a directory");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw unreadable(errno ? std::strerror(errno) : "cannot open");
   std::string text;
   try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    throw unreadable(errno ? std::strerror(errno) : "read error");
+    text = readFileText(path, kMaxAnimatorFileBytes);
+  } catch (const FileError& e) {
+    throw AnimatorFileError(path, 0, e.reason());
   }
-  if (in.bad()) throw unreadable(errno ? std::strerror(errno) : "read error");
   return parse(text, path);
 }
 

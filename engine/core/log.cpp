@@ -50,6 +50,14 @@ std::string hexEscapeControl(std::string_view text) {
   return out;
 }
 
+std::string cutForMessage(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t cut = limit;
+  // Back to the start of a UTF-8 character, so that the kept part stays valid text.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "\u2026[" + std::to_string(text.size() - cut) + " more bytes]";
+}
+
 void Log::write(LogLevel level, std::string_view text) {
   LogLine line{clock_ ? clock_() : 0.0, level, escapeControl(text)};
   ++total_;

@@ -24,6 +24,11 @@ std::string escapeControl(std::string_view text);
 // too: for echoing outside text (a session line, a QR text) exactly, on one line of a terminal.
 std::string hexEscapeControl(std::string_view text);
 
+// Outside text echoed in a message (a word of a session line, a cell of a sheet), cut to about
+// `limit` bytes at a character boundary with a mark saying how much was left out, so that a
+// 10 MB word gives a short line: "123456…[10485680 more bytes]". Shorter text is returned whole.
+std::string cutForMessage(std::string_view text, std::size_t limit = 80);
+
 class Log {
  public:
   void info(std::string_view text) { write(LogLevel::Info, text); }
