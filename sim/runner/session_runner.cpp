@@ -20,8 +20,6 @@ namespace ll::sim {
 namespace {
 
 constexpr double kTimeTolerance = 1e-6;
-// A day at 1000 frames per second: more would never finish, and would overflow the frame count.
-constexpr double kMaxFramesPerLine = 86400.0 * 1000;
 
 std::string formatTime(double t) {
   char buffer[32];
@@ -211,7 +209,7 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
         if constexpr (std::is_same_v<T, WaitCmd>) {
           const double frames = std::ceil(cmd.seconds / app.frameDuration() - kTimeTolerance);
           if (frames > kMaxFramesPerLine) {
-            throw ResolveError("'" + line.source + "' is longer than a day of frames; wait less");
+            throw ResolveError("'" + cutForMessage(line.source) + "' is longer than a day of frames; wait less");
           }
           runFrames(static_cast<long>(frames));
         } else if constexpr (std::is_same_v<T, FramesCmd>) {
@@ -362,7 +360,7 @@ SessionResult SessionRunner::run(const SessionScript& script) {
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {
       if (!access.isKnownTarget(target)) {
-        out_ << script.file << ":" << line.line << ": unknown target '" << oneLine(target) << "'\n";
+        out_ << script.file << ":" << line.line << ": unknown target '" << oneLine(cutForMessage(target)) << "'\n";
         if (options_.recorder) {
           options_.recorder->message(session_->app().time(), line.line, "unknown target '" + target + "'", true);
         }

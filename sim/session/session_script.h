@@ -57,6 +57,10 @@ struct ExpectedValue {
   std::string written;               // as written, for messages
 };
 
+// The most frames one line may run: a day at the highest frame rate (1000 a second). More would
+// never finish, and would overflow the frame count.
+constexpr double kMaxFramesPerLine = 86400.0 * 1000;
+
 struct WaitCmd { double seconds; };
 struct FramesCmd { int count; };
 struct ShowCmd {
