@@ -4,6 +4,7 @@
 // be run (unknown name, ambiguous member) stops it.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -12,10 +13,12 @@
 
 #include "content/default_content.h"
 #include "sim/runner/app_session.h"
+#include "sim/session/session_reader.h"
 #include "sim/session/session_script.h"
 
 namespace ll::sim {
 
+class MemberAccess;
 class TraceWriter;
 namespace view {
 class FrameRecorder;
@@ -71,6 +74,8 @@ class SessionRunner {
   bool runLine(const SessionLine& line, const std::string& file);
   // Runs a whole session on this start: every line, then one more frame.
   SessionResult run(const SessionScript& script);
+  // The same, playing each line as it is read: a session of any length runs in bounded memory.
+  SessionResult run(SessionReader& reader);
   // Runs frames as `frames N` does (fewer once the application quits).
   void runFrames(long count);
   // The frame after the last line, so that input given on it is delivered; then a trace of the
@@ -84,6 +89,10 @@ class SessionRunner {
 
  private:
   void execute(const SessionLine& line, const std::string& file);
+  SessionResult play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine);
+  // Whether the line can be played here (a known target, a command this camera takes); else the
+  // session stops at it.
+  bool admit(const SessionLine& line, const std::string& file, MemberAccess& access);
   void afterFrame();
   void recordFrame();
   void queueClick(const SessionLine& line, const std::string& file, const ClickCmd& click);

@@ -474,23 +474,4 @@ std::optional<SessionLine> parseSessionLine(const std::string& file, int line, c
   return LineParser(file, line).parse(text);
 }
 
-SessionScript parseSession(const std::string& file, const std::string& text) {
-  SessionScript script;
-  script.file = file;
-  std::string_view rest = text;
-  // Some editors start UTF-8 files with a byte order mark; it is not part of the first command.
-  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-  int line = 0;
-  while (!rest.empty()) {
-    ++line;
-    size_t end = rest.find('\n');
-    std::string_view physical = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (std::optional<SessionLine> parsed = LineParser(file, line).parse(physical)) {
-      script.lines.push_back(std::move(*parsed));
-    }
-  }
-  return script;
-}
-
 }  // namespace ll::sim

@@ -108,7 +108,7 @@ struct SessionScript {
   std::vector<SessionLine> lines;
 };
 
-// Parses a whole session text. Throws SessionError(file, line, reason) at the first line that is
+// Parses a whole session text (through a SessionReader, session_reader.cpp). Throws SessionError(file, line, reason) at the first line that is
 // not a valid command (unknown command, bad number, missing or extra argument, unclosed quote).
 // Target names are not checked here: the runner checks them against the content it runs on.
 SessionScript parseSession(const std::string& file, const std::string& text);
