@@ -82,6 +82,14 @@ const ItemLayout& layoutFor(const KitItem& item) {
   return kRequirement;  // not reached: every kind is listed above
 }
 
+std::size_t usedCardBoxCount(const KitItem& item) {
+  std::size_t count = 0;
+  for (const char* box : kUsedCardBoxes) {
+    for (const AreaRect& area : layoutFor(item).areas) count += area.tag == box ? 1 : 0;
+  }
+  return count;
+}
+
 Vec3 areaCentre(const ItemLayout& layout, const AreaRect& area) {
   const float x = area.x + area.width / 2 - layout.width / 2;
   const float y = layout.height / 2 - (area.y + area.height / 2);

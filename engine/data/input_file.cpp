@@ -12,9 +12,9 @@ void requireRegularFile(const std::string& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) {
-    throw FileError(path, systemReason(ENOENT, "no such file"));
+    throw FileError(path, "cannot be read: " + systemReason(ENOENT, "no such file"));
   }
-  if (error) throw FileError(path, error.message());
+  if (error) throw FileError(path, "cannot be read: " + error.message());
   if (status.type() != std::filesystem::file_type::regular) {
     throw FileError(path, "is " + fileKindName(status.type()) + ", not a file");
   }
@@ -24,7 +24,7 @@ std::ifstream openInputFile(const std::string& path) {
   requireRegularFile(path);
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError(path, systemReason(errno, "cannot be opened"));
+  if (!in) throw FileError(path, "cannot be read: " + systemReason(errno, "cannot be opened"));
   return in;
 }
 
@@ -40,7 +40,7 @@ std::string readFileText(const std::string& path, std::size_t maxBytes) {
       throw FileError(path, "is larger than " + byteSizeText(maxBytes) + ", the most this file may hold");
     }
     text.append(chunk, got);
-    if (in.bad()) throw FileError(path, systemReason(errno, "cannot be read"));
+    if (in.bad()) throw FileError(path, "cannot be read: " + systemReason(errno, "read error"));
     if (in.eof()) return text;
   }
 }

@@ -10,6 +10,7 @@ namespace ll {
 namespace fs = std::filesystem;
 
 bool isSameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
   std::error_code error;
   if (fs::exists(a, error) && fs::exists(b, error)) {
     const bool same = fs::equivalent(a, b, error);
@@ -23,6 +24,7 @@ bool isSameFile(const std::string& a, const std::string& b) {
 
 void refuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i].empty()) continue;
     for (const std::string& input : inputs) {
       if (isSameFile(outputs[i], input)) {
         throw FileError(outputs[i], "is the input " + input + "; writing it would destroy it, so name another output");

@@ -12,7 +12,8 @@ namespace ll {
 bool isSameFile(const std::string& a, const std::string& b);
 
 // Throws FileError naming the first output that is the same file as an input, or as another
-// output. Does nothing when every output is distinct.
+// output. An empty name is an output not asked for and is skipped. Does nothing when every output
+// is distinct.
 void refuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
 }  // namespace ll

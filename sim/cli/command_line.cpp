@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "content/default_content.h"
+#include "engine/data/same_file.h"
 #include "sim/cli/prompt.h"
 #include "sim/runner/session_runner.h"
 #include "sim/view/frame_recorder.h"
@@ -88,6 +89,10 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     return 2;
   }
   try {
+    if (a.command.empty()) a.files = {contentDir + "/demo.session"};
+    std::vector<std::string> inputs = files.inputFiles;
+    inputs.insert(inputs.end(), a.files.begin(), a.files.end());
+    refuseOutputsOverInputs({a.options.tracePath, a.viewPath}, inputs);
     std::unique_ptr<view::FrameRecorder> recorder;
     if (!a.viewPath.empty()) {
       recorder = std::make_unique<view::FrameRecorder>(files);
@@ -100,7 +105,6 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
       const bool atTerminal = &in == &std::cin && ::isatty(STDIN_FILENO) == 1;
       status = playAtPrompt(files, a.options, in, out, atTerminal);
     } else {
-      if (a.command.empty()) a.files = {contentDir + "/demo.session"};
       status = runSessionFiles(a.files, files, a.options, out);
     }
     if (recorder) {

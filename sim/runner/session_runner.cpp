@@ -18,8 +18,6 @@ namespace ll::sim {
 namespace {
 
 constexpr double kTimeTolerance = 1e-6;
-// A day at 1000 frames per second: more would never finish, and would overflow the frame count.
-constexpr double kMaxFramesPerLine = 86400.0 * 1000;
 
 std::string formatTime(double t) {
   char buffer[32];
@@ -110,7 +108,11 @@ SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions opti
   session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate,
                                           options_.camera ? &options_.camera->kit() : nullptr);
   access_ = std::make_unique<MemberAccess>(session_->app());
-  if (!options_.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options_.tracePath, options_.appendTrace);
+  trace_ = options_.trace;
+  if (!trace_ && !options_.tracePath.empty()) {
+    ownTrace_ = std::make_unique<TraceWriter>(options_.tracePath);
+    trace_ = ownTrace_.get();
+  }
   session_->app().log().setSink([this](const LogLine& line) {
     if (options_.recorder) options_.recorder->log(line);
     if (!options_.quiet) out_ << formatTime(line.time) << (line.level == LogLevel::Info ? "" : std::string(levelName(line.level)) + ": ") << line.text << "\n";
@@ -241,7 +243,7 @@ struct SessionRunner::Play {
 
   void operator()(const WaitCmd& cmd) const {
     const double frames = std::ceil(cmd.seconds / app().frameDuration() - kTimeTolerance);
-    if (frames > kMaxFramesPerLine) throw ResolveError("'" + line.source + "' is longer than a day of frames; wait less");
+    if (frames > kMaxFramesPerLine) throw ResolveError("'" + cutForMessage(line.source) + "' is longer than a day of frames; wait less");
     runner.runFrames(static_cast<long>(frames));
   }
   void operator()(const FramesCmd& cmd) const { runner.runFrames(cmd.count); }
@@ -354,6 +356,7 @@ void SessionRunner::notPlayed(const std::string& file, int line) {
 
 void SessionRunner::finish() {
   if (!result_.stopped && !result_.quit) runFrames(1);
+  if (ownTrace_) ownTrace_->commit();
 }
 
 namespace {
@@ -378,37 +381,60 @@ void collectTargets(const Command& command, std::vector<std::string>& out) {
 
 SessionResult SessionRunner::run(const SessionScript& script) {
   if (options_.recorder) options_.recorder->nameSession(script.file);
+  // A whole script is checked before anything plays, so that a misspelt target stops it first.
   for (const SessionLine& line : script.lines) {
-    if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) {
-      err_ << script.file << ":" << line.line << ": " << *why << "\n";
-      if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, *why, true);
-      result_.stopped = true;
-      return result_;
-    }
+    if (!admit(line, script.file)) return result_;
+  }
+  std::size_t next = 0;
+  return play(script.file, [&]() -> std::optional<SessionLine> {
+    if (next >= script.lines.size()) return std::nullopt;
+    return script.lines[next++];
+  });
+}
+
+SessionResult SessionRunner::run(SessionReader& reader) {
+  if (options_.recorder) options_.recorder->nameSession(reader.file());
+  return play(reader.file(), [&] { return reader.next(); });
+}
+
+bool SessionRunner::admit(const SessionLine& line, const std::string& file) {
+  std::optional<std::string> why = refusal(line.command, options_.camera != nullptr);
+  if (!why) {
     std::vector<std::string> targets;
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {
       if (!access_->isKnownTarget(target)) {
-        const std::string why = access_->unknownTarget(target);
-        err_ << script.file << ":" << line.line << ": " << oneLine(why) << "\n";
-        if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, why, true);
-        result_.stopped = true;
-        return result_;
+        why = access_->unknownTarget(target);
+        break;
       }
     }
   }
-  std::size_t i = 0;
-  for (; i < script.lines.size(); ++i) {
-    if (!runLine(script.lines[i], script.file)) {
-      ++i;
-      break;
+  if (!why) return true;
+  err_ << file << ":" << line.line << ": " << oneLine(*why) << "\n";
+  if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, *why, true);
+  result_.stopped = true;
+  return false;
+}
+
+SessionResult SessionRunner::play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine) {
+  // Each line is checked as it is read, just before it plays: a line the runner cannot play, or
+  // one that is not a command, stops the session there.
+  try {
+    while (std::optional<SessionLine> line = nextLine()) {
+      if (result_.quit) {
+        notPlayed(file, line->line);
+        continue;
+      }
+      if (!admit(*line, file)) break;
+      if (!runLine(*line, file) && !result_.quit) break;
     }
+  } catch (const SessionError& e) {
+    err_ << oneLine(e.what()) << "\n";
+    if (options_.recorder) options_.recorder->message(session_->app().time(), e.line(), e.reason(), true);
+    result_.stopped = true;
   }
-  if (result_.quit) {
-    for (; i < script.lines.size(); ++i) notPlayed(script.file, script.lines[i].line);
-  } else {
-    finish();
-  }
+  if (!result_.quit) finish();
+  if (ownTrace_) ownTrace_->commit();
   return result_;
 }
 
@@ -417,24 +443,31 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
   int worst = 0;
   RunOptions sessionOptions = options;
   std::ostream& err = options.errors ? *options.errors : out;
+  // One trace for the whole run, opened before the first session so that an output that cannot be
+  // written stops the run before it plays, and put in place once every session has played.
+  std::unique_ptr<TraceWriter> trace;
+  if (!sessionOptions.trace && !sessionOptions.tracePath.empty()) {
+    trace = std::make_unique<TraceWriter>(sessionOptions.tracePath);
+    sessionOptions.trace = trace.get();
+  }
   for (const std::string& file : files) {
-    SessionScript script;
+    std::optional<SessionReader> reader;
     try {
-      script = readSessionFile(file);
+      reader.emplace(file);
     } catch (const SessionError& e) {
       err << oneLine(e.what()) << "\n";
       worst = 2;
       continue;
     }
     SessionRunner runner(content, sessionOptions, out);
-    sessionOptions.appendTrace = true;
     runner.startUp();
-    SessionResult result = runner.run(script);
+    SessionResult result = runner.run(*reader);
     out << file << ": " << (result.checks - result.failures) << " passed, " << result.failures << " failed"
         << (result.stopped ? " (stopped)" : "") << "\n";
     if (options.recorder) options.recorder->endSession(result.checks - result.failures, result.failures, result.stopped);
     worst = std::max(worst, result.exitStatus());
   }
+  if (trace) trace->commit();
   return worst;
 }
 

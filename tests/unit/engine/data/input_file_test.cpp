@@ -49,8 +49,8 @@ TEST(InputFile, RefusesWhatIsNotAFileSayingWhatItIs) {
       {fifo, fifo + ": is a FIFO, not a file"},
       {folder.path("zero.csv"), folder.path("zero.csv") + ": is a character device, not a file"},
       {folder.path("dir.csv"), folder.path("dir.csv") + ": is a directory, not a file"},
-      {folder.path("absent.csv"), folder.path("absent.csv") + ": No such file or directory"},
-      {folder.path("dangling.csv"), folder.path("dangling.csv") + ": No such file or directory"},
+      {folder.path("absent.csv"), folder.path("absent.csv") + ": cannot be read: No such file or directory"},
+      {folder.path("dangling.csv"), folder.path("dangling.csv") + ": cannot be read: No such file or directory"},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(c.path), c.message);
 }

@@ -1,18 +1,18 @@
 #include "engine/data/output_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
+#include "unit/support/file_size_limit.h"
 #include "unit/support/scratch_folder.h"
 
 namespace ll {
 namespace {
 
+using ll::testing::FileSizeLimit;
 using ll::testing::ScratchFolder;
 namespace fs = std::filesystem;
 
@@ -47,26 +47,6 @@ TEST(OutputFile, LeftUncommittedLeavesTheTargetAsItWas) {
   EXPECT_FALSE(fs::exists(folder.path("fresh.html")));
   EXPECT_EQ(folder.entryCount(), 1u);
 }
-
-// The file size limit stands in for a full disk: the write fails with the system's reason.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST(OutputFile, AFailedWriteReportsTheSystemsReasonAndKeepsTheGoodFile) {
   ScratchFolder folder("ll_output_file_");

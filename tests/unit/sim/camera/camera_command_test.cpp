@@ -92,7 +92,7 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
       {{"--video", clip, "--intrinsics", malformed}, malformed + ": malformed"},
       {{"--video", clip, "--intrinsics", noMatrix}, noMatrix + ": has no camera_matrix"},
       {{"--video", clip, "--intrinsics", scratch.path("none.yml")}, scratch.path("none.yml") + ": cannot be read"},
-      {{"--video", clip, "--session", scratch.path("none.session")}, scratch.path("none.session") + ":0: No such file or directory"},
+      {{"--video", clip, "--session", scratch.path("none.session")}, scratch.path("none.session") + ":0: cannot be read: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

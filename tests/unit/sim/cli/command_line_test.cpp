@@ -193,7 +193,7 @@ TEST(CommandLine, SendsFailuresAndRefusalsToTheErrorStreamAndTheTranscriptToTheO
   EXPECT_FALSE(has(out.str(), "expected CardsTracker")) << out.str();
   EXPECT_TRUE(has(err.str(), session + ":2: expected CardsTracker.IsCardActive true, got false")) << err.str();
   EXPECT_TRUE(has(err.str(), dir.string() + ":0: is a directory")) << err.str();
-  EXPECT_TRUE(has(err.str(), missing + ":0: No such file or directory")) << err.str();
+  EXPECT_TRUE(has(err.str(), missing + ":0: cannot be read: No such file or directory")) << err.str();
 
   std::ostringstream out2, err2;
   EXPECT_EQ(runCommandLine({"--fps", "fast"}, "/nowhere/bin/ledgerlens", in, out2, err2, runInCameraBackend), 2);
