@@ -15,6 +15,8 @@
 #include "content/default_content.h"
 #include "engine/core/log.h"
 #include "sim/camera/camera_session.h"
+#include "sim/camera/stop_signals.h"
+#include "sim/camera/video_output.h"
 #include "sim/cli/command_line.h"
 #include "sim/runner/session_runner.h"
 #include "sim/session/session_script.h"
@@ -70,13 +72,10 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 
-camera::Intrinsics intrinsicsFor(const CameraArguments& a, cv::Size frameSize) {
-  if (a.intrinsicsPath.empty()) return camera::intrinsicsFromFieldOfView(frameSize, a.fieldOfView);
-  camera::Intrinsics intrinsics = camera::loadIntrinsics(a.intrinsicsPath);
-  if (frameSize.width > 0 && frameSize.height > 0 && intrinsics.imageSize != frameSize) {
-    intrinsics = intrinsics.scaledTo(frameSize);
-  }
-  return intrinsics;
+camera::Intrinsics intrinsicsFor(const CameraArguments& a, const std::optional<camera::Intrinsics>& file,
+                                 cv::Size frameSize) {
+  if (!file) return camera::intrinsicsFromFieldOfView(frameSize, a.fieldOfView);
+  return camera::fitIntrinsicsToFrames(*file, frameSize, a.intrinsicsPath);
 }
 
 // Reads and parses the session before the camera opens, so that a bad line costs no start.
@@ -93,29 +92,58 @@ bool sameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out) {
-  // Writing over the video being read would lose it.
+// An output that is one of the inputs (compared as files, not names) would lose it; two outputs
+// that are one file would lose one of them.
+void refuseOutputsOverInputs(const CameraArguments& a) {
+  const std::pair<const std::string*, const char*> inputs[] = {
+      {&a.video, "the video being read"}, {&a.intrinsicsPath, "the intrinsics file"}, {&a.sessionPath, "the session"}};
   for (const std::string* written : {&a.outPath, &a.viewPath}) {
-    if (!written->empty() && !a.video.empty() && sameFile(*written, a.video)) {
-      throw std::runtime_error(*written + ": is the video being read; write elsewhere");
+    if (written->empty()) continue;
+    for (const auto& [input, what] : inputs) {
+      if (!input->empty() && sameFile(*written, *input)) {
+        throw std::runtime_error(*written + ": is " + what + "; write elsewhere");
+      }
     }
   }
+  if (!a.outPath.empty() && !a.viewPath.empty() && (a.outPath == a.viewPath || sameFile(a.outPath, a.viewPath))) {
+    throw std::runtime_error(a.viewPath + ": is also the --out video; write them to two files");
+  }
+}
+
+// The page is written after the run: its folder is checked before, so that a wrong name costs no run.
+void checkPageFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  if (!fs::is_directory(folder, error)) throw std::runtime_error(path + ": its folder " + folder.string() + " does not exist");
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) throw std::runtime_error(path + ": is not a regular file");
+}
+
+int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out) {
+  refuseOutputsOverInputs(a);
+  if (!a.viewPath.empty()) checkPageFolder(a.viewPath);
   std::optional<SessionScript> script;
   if (!a.sessionPath.empty()) script = readSession(a.sessionPath);
+  std::optional<camera::Intrinsics> intrinsicsFile;
+  if (!a.intrinsicsPath.empty()) intrinsicsFile = camera::loadIntrinsics(a.intrinsicsPath);
 
   std::unique_ptr<camera::FrameSource> source =
       a.video.empty() ? camera::openCameraDevice(a.device) : camera::openVideoFile(a.video);
   const std::string sourceName = source->describe();
   camera::CameraKitOptions kitOptions;
-  kitOptions.intrinsics = intrinsicsFor(a, source->frameSize());
-  cv::VideoWriter writer;
+  kitOptions.intrinsics = intrinsicsFor(a, intrinsicsFile, source->frameSize());
+  std::unique_ptr<VideoOutput> video;
   if (!a.outPath.empty()) {
-    writer = openVideoWriter(a.outPath, a.fixedFrameRate > 0 ? a.fixedFrameRate : source->frameRate(),
-                             source->frameSize());
+    video = std::make_unique<VideoOutput>(
+        a.outPath, a.fixedFrameRate > 0 ? a.fixedFrameRate : source->frameRate(), source->frameSize());
   }
   CameraSession camera(std::make_unique<camera::CameraTrackingKit>(std::move(source), files, kitOptions));
-  if (writer.isOpened()) camera.writeVideo(std::move(writer));
+  if (video) camera.writeVideo(std::move(video));
   if (a.window && hasDisplay()) camera.openWindow("ledgerlens camera");
+  // From here a signal stops the run after its frame, and the outputs are still finished.
+  StopSignals signals;
+  camera.stopWhen([&signals] { return signals.requested(); });
 
   std::unique_ptr<view::FrameRecorder> recorder;
   if (!a.viewPath.empty()) recorder = std::make_unique<view::FrameRecorder>(files);
@@ -161,23 +189,47 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
       }
       if (recorder) recorder->endSession(0, 0, status == 2);
     }
+    const std::string stopped = camera.cameraKit().source().stopReason();
+    if (!stopped.empty()) out << "ledgerlens camera: " << sourceName << ": " << stopped << "\n";
     if (camera.cameraKit().framesRead() == 0) {
       out << "ledgerlens camera: " << sourceName << ": no frame could be read\n";
       status = 2;
     }
   }
-  if (!a.quiet || (!script && status != 0)) {
+  const bool interrupted = signals.requested();
+  if (interrupted) {
+    out << "ledgerlens camera: stopped by a signal after " << camera.cameraKit().framesRead()
+        << " frames; finishing the outputs\n";
+    status = StopSignals::kExitStatus;
+  }
+  if (!a.quiet || (!script && status != 0) || interrupted) {
     std::vector<std::string> texts;
     for (const std::string& text : camera.textsRead()) texts.push_back("\"" + hexEscapeControl(text) + "\"");
     out << "camera: " << camera.cameraKit().framesRead() << " frames of " << sourceName << "; found "
         << joined(camera.itemsFound()) << "; QR codes read " << joined(texts) << "\n";
   }
-  if (!a.outPath.empty() && !a.quiet) out << "wrote " << a.outPath << "\n";
+  // Each output is finished whatever became of the other: a failure is said, and the status is 2.
+  auto failed = [&](const std::exception& e) {
+    out << "ledgerlens camera: " << e.what() << "\n";
+    if (status != StopSignals::kExitStatus) status = 2;
+  };
+  if (VideoOutput* written = camera.video()) {
+    try {
+      written->finish();
+      if (!a.quiet) out << "wrote " << a.outPath << ": " << written->framesWritten() << " frames\n";
+    } catch (const std::runtime_error& e) {
+      failed(e);
+    }
+  }
   if (recorder) {
-    const std::size_t bytes = view::writePage(a.viewPath, *recorder);
-    if (!a.quiet) {
-      out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
-          << " frames\n";
+    try {
+      const std::size_t bytes = view::writePage(a.viewPath, *recorder);
+      if (!a.quiet) {
+        out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
+            << " frames\n";
+      }
+    } catch (const std::runtime_error& e) {
+      failed(e);
     }
   }
   return status;
