@@ -8,6 +8,8 @@
 #include <opencv2/videoio.hpp>
 #include <stdexcept>
 
+#include "engine/data/input_file.h"
+
 namespace ll::camera {
 
 namespace {
@@ -109,10 +111,9 @@ std::unique_ptr<FrameSource> openVideoFile(const std::string& path) {
   silenceVideoLibraryLogs();
   const std::string name = "video " + path;
   std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) throw std::runtime_error(path + ": no such video file");
   // A FIFO or a device would block or never end: only a regular file (after its links) is read.
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) throw std::runtime_error(path + ": no such video file");
-  if (!std::filesystem::is_regular_file(status)) throw std::runtime_error(path + ": is not a regular file");
+  requireRegularFile(path);
   // A path is read as a file, never as a pipeline or a device: FFmpeg reads it, or OpenCV's own
   // motion-JPEG reader when FFmpeg cannot. Left to choose, OpenCV would also try a pipeline
   // framework and USB stills cameras on a file neither reader takes.

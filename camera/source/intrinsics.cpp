@@ -1,17 +1,15 @@
 #include "camera/source/intrinsics.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <opencv2/core/persistence.hpp>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/data/file_error.h"
+#include "engine/data/input_file.h"
 
 namespace ll::camera {
 
@@ -25,8 +23,8 @@ constexpr double kMaxFieldOfView = 175;
 constexpr double kMaxShapeDifference = 0.02;
 constexpr double kMaxScale = 16;
 
-std::runtime_error failure(const std::string& path, const std::string& why) {
-  return std::runtime_error(path + ": " + why);
+FileError failure(const std::string& path, const std::string& why) {
+  return FileError(path, why);
 }
 
 std::string number(double value) {
@@ -37,36 +35,6 @@ std::string number(double value) {
 }
 
 std::string sizeText(cv::Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
-
-// The file's bytes, when it is a regular file within kMaxIntrinsicsBytes. Opened without
-// blocking, so that a FIFO is refused rather than waited on.
-std::string readIntrinsicsFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw failure(path, std::string("cannot be read (") + std::strerror(errno) + ")");
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) throw failure(path, std::string("cannot be read (") + std::strerror(errno) + ")");
-  if (S_ISDIR(info.st_mode)) throw failure(path, "is a directory, not an intrinsics file");
-  if (!S_ISREG(info.st_mode)) throw failure(path, "is not a regular file");
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxIntrinsicsBytes) {
-    throw failure(path, "is " + std::to_string(info.st_size) + " bytes; an intrinsics file is at most " +
-                            std::to_string(kMaxIntrinsicsBytes));
-  }
-  std::string text(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw failure(path, std::string("cannot be read (") + std::strerror(errno) + ")");
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  return text;
-}
 
 // How deep the text's brackets (YAML and JSON flow collections) or elements (XML) nest: what
 // OpenCV's parsers recurse on. Quoted strings and YAML comments are skipped; the count is rough
@@ -204,12 +172,22 @@ Intrinsics intrinsicsFromFieldOfView(cv::Size imageSize, double verticalDegrees)
   return out;
 }
 
-Intrinsics loadIntrinsics(const std::string& path) { return parseIntrinsics(readIntrinsicsFile(path), path); }
+Intrinsics loadIntrinsics(const std::string& path) {
+  return parseIntrinsics(readFileText(path, kMaxIntrinsicsBytes), path);
+}
 
 Intrinsics parseIntrinsics(std::string_view text, const std::string& path) {
   if (text.size() > kMaxIntrinsicsBytes) {
-    throw failure(path, "is " + std::to_string(text.size()) + " bytes; an intrinsics file is at most " +
-                            std::to_string(kMaxIntrinsicsBytes));
+    throw failure(path, "is larger than " + byteSizeText(kMaxIntrinsicsBytes) + ", the most this file may hold");
+  }
+  // OpenCV's parsers read to a NUL and lose their place at other control bytes (one crashes on
+  // an XML file holding a NUL): a calibration is plain text, and anything else is refused here.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+      throw failure(path, "holds the control byte " + hexEscapeControl(std::string(1, text[i])) + " at byte " +
+                              std::to_string(i + 1) + "; an intrinsics file is plain text");
+    }
   }
   if (const int depth = nestingDepth(text); depth > kMaxIntrinsicsNesting) {
     throw failure(path, "nests " + std::to_string(depth) + " levels deep; an intrinsics file nests at most " +
@@ -244,9 +222,14 @@ Intrinsics parseIntrinsics(std::string_view text, const std::string& path) {
     }
     out.imageSize = {imageSide(file["image_width"], path, "image_width"),
                      imageSide(file["image_height"], path, "image_height")};
+  } catch (const FileError&) {
+    throw;
   } catch (const cv::Exception& e) {
     // OpenCV's parser throws on malformed text; its message names its own source line, not the file's.
     throw failure(path, "malformed (" + e.err + ")");
+  } catch (const std::exception&) {
+    // Its parser lets some faults out as the standard library's errors (a string's length_error).
+    throw failure(path, "malformed");
   }
   checkCamera(out, path);
   return out;

@@ -1,9 +1,11 @@
 #include "sim/camera/camera_command.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -13,6 +15,9 @@
 #include "camera/source/frame_source.h"
 #include "camera/source/intrinsics.h"
 #include "content/default_content.h"
+#include "engine/data/file_error.h"
+#include "engine/data/output_file.h"
+#include "engine/data/same_file.h"
 #include "engine/core/log.h"
 #include "sim/camera/camera_session.h"
 #include "sim/camera/stop_signals.h"
@@ -87,42 +92,27 @@ SessionScript readSession(const std::string& path) {
   return parseSession(path, text.str());
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
 
-// An output that is one of the inputs (compared as files, not names) would lose it; two outputs
-// that are one file would lose one of them.
-void refuseOutputsOverInputs(const CameraArguments& a) {
-  const std::pair<const std::string*, const char*> inputs[] = {
-      {&a.video, "the video being read"}, {&a.intrinsicsPath, "the intrinsics file"}, {&a.sessionPath, "the session"}};
-  for (const std::string* written : {&a.outPath, &a.viewPath}) {
-    if (written->empty()) continue;
-    for (const auto& [input, what] : inputs) {
-      if (!input->empty() && sameFile(*written, *input)) {
-        throw std::runtime_error(*written + ": is " + what + "; write elsewhere");
-      }
-    }
-  }
-  if (!a.outPath.empty() && !a.viewPath.empty() && (a.outPath == a.viewPath || sameFile(a.outPath, a.viewPath))) {
-    throw std::runtime_error(a.viewPath + ": is also the --out video; write them to two files");
-  }
-}
-
-// The page is written after the run: its folder is checked before, so that a wrong name costs no run.
-void checkPageFolder(const std::string& path) {
+// The page is written after the run: its name and folder are checked before, so that a wrong
+// one costs no run.
+void checkPageTarget(const std::string& path) {
   namespace fs = std::filesystem;
+  requireReplaceableTarget(path);
   std::error_code error;
   const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
-  if (!fs::is_directory(folder, error)) throw std::runtime_error(path + ": its folder " + folder.string() + " does not exist");
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) throw std::runtime_error(path + ": is not a regular file");
+  if (!fs::is_directory(folder, error)) throw FileError(path, "its folder " + folder.string() + " does not exist");
 }
 
 int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out) {
-  refuseOutputsOverInputs(a);
-  if (!a.viewPath.empty()) checkPageFolder(a.viewPath);
+  std::vector<std::string> outputs, inputs;
+  for (const std::string* path : {&a.outPath, &a.viewPath}) {
+    if (!path->empty()) outputs.push_back(*path);
+  }
+  for (const std::string* path : {&a.video, &a.intrinsicsPath, &a.sessionPath}) {
+    if (!path->empty()) inputs.push_back(*path);
+  }
+  refuseOutputsOverInputs(outputs, inputs);
+  if (!a.viewPath.empty()) checkPageTarget(a.viewPath);
   std::optional<SessionScript> script;
   if (!a.sessionPath.empty()) script = readSession(a.sessionPath);
   std::optional<camera::Intrinsics> intrinsicsFile;
@@ -223,7 +213,9 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   }
   if (recorder) {
     try {
-      const std::size_t bytes = view::writePage(a.viewPath, *recorder);
+      const std::string page = view::pageHtml(*recorder);
+      writeFileAtomically(a.viewPath, page);
+      const std::size_t bytes = page.size();
       if (!a.quiet) {
         out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
             << " frames\n";
@@ -231,6 +223,14 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
     } catch (const std::runtime_error& e) {
       failed(e);
     }
+  }
+  // The summary is an output too: one lost to a full disk or a closed pipe is said where it can be.
+  errno = 0;
+  out.flush();
+  if (!out) {
+    const int error = errno;
+    std::cerr << "ledgerlens camera: the output cannot be written (" << systemReason(error, "write failed") << ")\n";
+    if (status != StopSignals::kExitStatus) status = 2;
   }
   return status;
 }

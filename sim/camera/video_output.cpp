@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "camera/source/frame_source.h"
+#include "engine/data/output_file.h"
 
 namespace ll::sim {
 
@@ -92,11 +93,8 @@ VideoOutput::VideoOutput(const std::string& path, double framesPerSecond, cv::Si
     : path_(path), temporary_(temporaryVideoPath(path)), size_(size) {
   camera::silenceVideoLibraryLogs();
   if (size.width <= 0 || size.height <= 0) throw std::runtime_error(path + ": the camera gives no frame size to write");
+  requireReplaceableTarget(path);
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    throw std::runtime_error(path + ": is not a regular file; the video is written only to a new or regular file");
-  }
   const Container container = containerFor(path);
   bool opened = false;
   try {

@@ -18,7 +18,8 @@ namespace ll::sim {
 class VideoOutput {
  public:
   // Opens the temporary file for frames of `size` (MJPG for .avi, mp4v for .mp4, .m4v and .mov).
-  // Throws std::runtime_error ("FILE: reason") when it cannot be opened.
+  // Throws std::runtime_error ("FILE: reason") when it cannot be opened, or when FILE is a link or
+  // anything but a regular file (it is replaced, never followed).
   VideoOutput(const std::string& path, double framesPerSecond, cv::Size size);
   // Unfinished, the temporary file is removed and FILE left as it was.
   ~VideoOutput();

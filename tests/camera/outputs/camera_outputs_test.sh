@@ -8,6 +8,7 @@
 #                            the run after its frame: exit 130, the summary, the video finished
 #                            with every frame the summary counts, the page written, no file left
 #                            half written;
+#   summary-to-full-disk     the summary printed to a full disk: exit 2, the reason on stderr;
 #   file-size-limit          writing past the process's file size limit (a full disk, as the
 #                            writer meets it): exit 2, the system's reason naming the file, and a
 #                            file already at that name left as it was.
@@ -68,6 +69,13 @@ case "$case_name" in
     grep -q "^ledgerlens camera: $work/overlaid.avi: File too large$" "$work/log" || fail "no reason given"
     [ "$(cat "$work/overlaid.avi")" = "a good file" ] || fail "the file at the name was changed"
     [ "$(find "$work" -type f -name '*.avi' | wc -l)" -eq 1 ] || fail "files left: $(ls -a "$work")"
+    ;;
+  summary-to-full-disk)
+    "$ledgerlens" camera --video "$clip" --no-window >/dev/full 2>"$work/log"
+    status=$?
+    [ "$status" -eq 2 ] || fail "exit status $status, expected 2"
+    grep -q "^ledgerlens camera: the output cannot be written (No space left on device)$" "$work/log" ||
+      fail "no reason given"
     ;;
   *)
     echo "unknown case $case_name" >&2

@@ -74,8 +74,8 @@ TEST_F(VideoFiles, RefusesWhatIsNotAVideoFileNamingIt) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {fifo.string(), fifo.string() + ": is not a regular file"},
-      {(dir_ / "folder.avi").string(), (dir_ / "folder.avi").string() + ": is not a regular file"},
+      {fifo.string(), fifo.string() + ": is a FIFO, not a file"},
+      {(dir_ / "folder.avi").string(), (dir_ / "folder.avi").string() + ": is a directory, not a file"},
       {(dir_ / "missing.avi").string(), (dir_ / "missing.avi").string() + ": no such video file"},
       {(dir_ / "words.avi").string(), (dir_ / "words.avi").string() + ": cannot be read as a video"},
   };

@@ -79,6 +79,8 @@ TEST(Intrinsics, RefusesNumbersThatDescribeNoCameraNamingTheFileAndTheValue) {
       {"%YAML:1.0\ncamera_matrix: !!opencv-matrix\n   rows: 100000\n   cols: 100000\n   dt: d\n   data: [ 1 ]\n",
        "camera_matrix has 100000x100000 values"},
       {"just words\n", "malformed"},
+      {std::string("<?xml version=\"1.0\"?><?xml version=\0\0\0", 38), "holds the control byte \\x00 at byte 36"},
+      {yaml() + "note: \x1b[2J\n", "holds the control byte \\x1b at byte "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -120,11 +122,11 @@ TEST(Intrinsics, ReadsOnlyARegularFileWithinItsSizeLimit) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"fifo.yml", "is not a regular file"},
-      {"zero.yml", "is not a regular file"},
-      {"folder.yml", "is a directory, not an intrinsics file"},
-      {"big.yml", "bytes; an intrinsics file is at most 65536"},
-      {"missing.yml", "cannot be read (No such file or directory)"},
+      {"fifo.yml", "is a FIFO, not a file"},
+      {"zero.yml", "is a character device, not a file"},
+      {"folder.yml", "is a directory, not a file"},
+      {"big.yml", "is larger than 64 KiB"},
+      {"missing.yml", "No such file or directory"},
   };
   for (const Case& c : cases) {
     const std::string path = (dir / c.name).string();
