@@ -104,6 +104,9 @@ void checkPageTarget(const std::string& path) {
 }
 
 int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out) {
+  // From here a signal stops the run after its frame (at once, before the first), and the outputs
+  // are still finished.
+  StopSignals signals;
   std::vector<std::string> outputs, inputs;
   for (const std::string* path : {&a.outPath, &a.viewPath}) {
     if (!path->empty()) outputs.push_back(*path);
@@ -131,8 +134,6 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   CameraSession camera(std::make_unique<camera::CameraTrackingKit>(std::move(source), files, kitOptions));
   if (video) camera.writeVideo(std::move(video));
   if (a.window && hasDisplay()) camera.openWindow("ledgerlens camera");
-  // From here a signal stops the run after its frame, and the outputs are still finished.
-  StopSignals signals;
   camera.stopWhen([&signals] { return signals.requested(); });
 
   std::unique_ptr<view::FrameRecorder> recorder;

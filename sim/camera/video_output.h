@@ -43,8 +43,4 @@ class VideoOutput {
   bool finished_ = false;
 };
 
-// Where VideoOutput(path) writes before the rename: beside `path`, hidden, with its extension kept
-// (FFmpeg picks the container from it).
-std::string temporaryVideoPath(const std::string& path);
-
 }  // namespace ll::sim

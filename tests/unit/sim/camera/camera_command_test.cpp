@@ -88,7 +88,7 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
       {{"--video", scratch.path("missing.avi")}, scratch.path("missing.avi") + ": no such video file"},
       {{"--video", text}, text + ": cannot be read as a video"},
       {{"--video", clip, "--out", scratch.path("no/such/folder/out.avi")},
-       scratch.path("no/such/folder/out.avi") + ": cannot be written as a video"},
+       scratch.path("no/such/folder/out.avi") + ": its folder " + scratch.path("no/such/folder") + " does not exist"},
       {{"--video", clip, "--out", clip}, clip + ": is the input " + clip},
       {{"--video", clip, "--view", clip}, clip + ": is the input " + clip},
       {{"--video", clip, "--intrinsics", malformed, "--view", malformed}, malformed + ": is the input " + malformed},
