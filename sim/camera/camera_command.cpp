@@ -16,6 +16,7 @@
 #include "camera/source/intrinsics.h"
 #include "content/default_content.h"
 #include "engine/data/file_error.h"
+#include "engine/data/input_file.h"
 #include "engine/data/output_file.h"
 #include "engine/data/same_file.h"
 #include "engine/core/log.h"
@@ -84,9 +85,14 @@ camera::Intrinsics intrinsicsFor(const CameraArguments& a, const std::optional<c
 }
 
 // Reads and parses the session before the camera opens, so that a bad line costs no start.
+// Only a regular file: a FIFO would block the start for ever.
 SessionScript readSession(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SessionError(path, 0, "cannot be read");
+  std::ifstream in;
+  try {
+    in = openInputFile(path);
+  } catch (const FileError& e) {
+    throw SessionError(path, 0, e.reason());
+  }
   std::stringstream text;
   text << in.rdbuf();
   return parseSession(path, text.str());

@@ -1,6 +1,7 @@
 #include "sim/camera/camera_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,6 +78,7 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
   const std::string malformed = scratch.write("camera.yml", "%YAML:1.0\ncamera_matrix: [1, 2\n");
   const std::string noMatrix = scratch.write("nomatrix.yml", "%YAML:1.0\nimage_width: 640\n");
   const std::string tiny = scratch.emptyClip("tiny.avi", 20, {1, 1});
+  ASSERT_EQ(::mkfifo(scratch.path("fifo.session").c_str(), 0600), 0);
   const std::string narrow = scratch.write("narrow.yml",
                                            "%YAML:1.0\nimage_width: 1\nimage_height: 120\ncamera_matrix: !!opencv-matrix\n"
                                            "  rows: 3\n  cols: 3\n  dt: d\n  data: [ 1, 0, 0.5, 0, 100, 60, 0, 0, 1 ]\n");
@@ -101,7 +103,10 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
       {{"--video", clip, "--intrinsics", narrow}, narrow + ": declares images of 1x120 but the frames are 160x120"},
       {{"--video", tiny}, tiny + ": its frames are 1x1 pixels, too small to track"},
       {{"--video", clip, "--intrinsics", scratch.path("none.yml")}, scratch.path("none.yml") + ": No such file or directory"},
-      {{"--video", clip, "--session", scratch.path("none.session")}, scratch.path("none.session") + ":0: cannot be read"},
+      {{"--video", clip, "--session", scratch.path("none.session")},
+       scratch.path("none.session") + ":0: No such file or directory"},
+      {{"--video", clip, "--session", scratch.path("fifo.session")}, scratch.path("fifo.session") + ":0: is a FIFO, not a file"},
+      {{"--video", clip, "--intrinsics", scratch.path("fifo.session")}, scratch.path("fifo.session") + ": is a FIFO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
