@@ -85,6 +85,7 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
+    std::string reason = {};  // in the message too, after it
   };
   const std::vector<Case> cases = {
       {{"--video", scratch.path("missing.avi")}, scratch.path("missing.avi") + ": no such video file"},
@@ -102,9 +103,10 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
       {{"--video", clip, "--intrinsics", noMatrix}, noMatrix + ": has no camera_matrix"},
       {{"--video", clip, "--intrinsics", narrow}, narrow + ": declares images of 1x120 but the frames are 160x120"},
       {{"--video", tiny}, tiny + ": its frames are 1x1 pixels, too small to track"},
-      {{"--video", clip, "--intrinsics", scratch.path("none.yml")}, scratch.path("none.yml") + ": No such file or directory"},
-      {{"--video", clip, "--session", scratch.path("none.session")},
-       scratch.path("none.session") + ":0: No such file or directory"},
+      {{"--video", clip, "--intrinsics", scratch.path("none.yml")}, scratch.path("none.yml") + ": ",
+       "No such file or directory"},
+      {{"--video", clip, "--session", scratch.path("none.session")}, scratch.path("none.session") + ":0: ",
+       "No such file or directory"},
       {{"--video", clip, "--session", scratch.path("fifo.session")}, scratch.path("fifo.session") + ":0: is a FIFO, not a file"},
       {{"--video", clip, "--intrinsics", scratch.path("fifo.session")}, scratch.path("fifo.session") + ": is a FIFO"},
   };
@@ -113,6 +115,7 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
     const Outcome refused = camera(c.args);
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(has(refused.out, c.message)) << refused.out;
+    EXPECT_TRUE(has(refused.out.substr(refused.out.find(c.message) + 1), c.reason)) << refused.out;
     EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << "one message: " << refused.out;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path("no/such/folder")));
