@@ -15,11 +15,11 @@
 #include "camera/source/frame_source.h"
 #include "camera/source/intrinsics.h"
 #include "content/default_content.h"
+#include "engine/core/log.h"
 #include "engine/data/file_error.h"
 #include "engine/data/input_file.h"
 #include "engine/data/output_file.h"
 #include "engine/data/same_file.h"
-#include "engine/core/log.h"
 #include "sim/camera/camera_session.h"
 #include "sim/camera/stop_signals.h"
 #include "sim/camera/video_output.h"
@@ -97,7 +97,6 @@ SessionScript readSession(const std::string& path) {
   text << in.rdbuf();
   return parseSession(path, text.str());
 }
-
 
 // The page is written after the run: its name and folder are checked before, so that a wrong
 // one costs no run.

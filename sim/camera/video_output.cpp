@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,30 +24,32 @@ namespace fs = std::filesystem;
 
 // Which writer and codec a file name asks for. The backends are named, never left to OpenCV's
 // choice, so that the name is only ever a file's: no backend reads it as a pipeline.
+// The file is read back by the same backend. OpenCV's own AVI index counts frames exactly; FFmpeg's
+// count of a container may come from its duration, a frame off.
 struct Container {
-  int writeApi;
-  int readApi;
+  int api;
   int fourcc;
+  std::uint64_t countSlack = 1;
 };
 
 Container containerFor(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".mp4" || ext == ".m4v" || ext == ".mov") {
-    return {cv::CAP_FFMPEG, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('m', 'p', '4', 'v')};
+    return {cv::CAP_FFMPEG, cv::VideoWriter::fourcc('m', 'p', '4', 'v')};
   }
-  if (ext == ".avi") return {cv::CAP_OPENCV_MJPEG, cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G')};
-  return {cv::CAP_FFMPEG, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G')};
+  if (ext == ".avi") return {cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 0};
+  return {cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G')};
 }
 
-// How many of the written frames the finished file plays: its own count, when its last frame can
-// be decoded too; 0 when it cannot be opened.
+// How many frames the finished file plays: its own count, when its last frame can be decoded too;
+// 0 when it cannot be opened.
 std::uint64_t framesPlayable(const std::string& path, int api, cv::Size size) {
   cv::VideoCapture capture;
   try {
     if (!capture.open(path, api)) return 0;
     const double count = capture.get(cv::CAP_PROP_FRAME_COUNT);
-    if (!(count >= 1)) return 0;
+    if (!(count >= 1 && count < 1e12)) return 0;
     capture.set(cv::CAP_PROP_POS_FRAMES, count - 1);
     cv::Mat last;
     if (!capture.read(last) || last.size() != size) return 0;
@@ -117,7 +120,7 @@ VideoOutput::VideoOutput(const std::string& path, double framesPerSecond, cv::Si
   const Container container = containerFor(path);
   bool opened = false;
   try {
-    opened = writer_.open(temporary_, container.writeApi, container.fourcc, framesPerSecond > 0 ? framesPerSecond : 30,
+    opened = writer_.open(temporary_, container.api, container.fourcc, framesPerSecond > 0 ? framesPerSecond : 30,
                           size, true) &&
              writer_.isOpened();
   } catch (const cv::Exception&) {
@@ -154,8 +157,10 @@ void VideoOutput::finish() {
   const Container container = containerFor(path_);
   if (const std::string failed = syncError(temporary_); !failed.empty()) throw fail(failed);
   if (frames_ > 0) {
-    const std::uint64_t playable = framesPlayable(temporary_, container.readApi, size_);
-    if (playable != frames_) throw fail(shortfallReason(temporary_, frames_, playable));
+    const std::uint64_t playable = framesPlayable(temporary_, container.api, size_);
+    if (playable + container.countSlack < frames_ || playable > frames_ + container.countSlack) {
+      throw fail(shortfallReason(temporary_, frames_, playable));
+    }
   }
   fs::rename(temporary_, path_, error);
   if (error) throw fail("cannot be put in place (" + error.message() + ")");
