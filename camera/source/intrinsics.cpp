@@ -72,6 +72,21 @@ int nestingDepth(std::string_view text) {
   return deepest;
 }
 
+// The text with every line ending (CRLF, or a lone CR) as LF: OpenCV's XML parser crashes on a CR
+// between an attribute's `=` and its value.
+std::string withLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 // A matrix node's declared rows and columns are checked before OpenCV allocates them.
 void checkMatrixShape(const cv::FileNode& node, const std::string& path, const char* name, int maxElements) {
   if (!node.isMap()) return;
@@ -197,7 +212,7 @@ Intrinsics parseIntrinsics(std::string_view text, const std::string& path) {
   cv::FileStorage file;
   Intrinsics out;
   try {
-    if (!file.open(std::string(text), cv::FileStorage::READ | cv::FileStorage::MEMORY)) {
+    if (!file.open(withLineFeeds(text), cv::FileStorage::READ | cv::FileStorage::MEMORY)) {
       throw failure(path, "cannot be read as YAML, XML or JSON");
     }
     const cv::FileNode matrixNode = file["camera_matrix"];

@@ -43,7 +43,10 @@ TEST(Intrinsics, ReadsACalibrationInYamlJsonAndXml) {
       "<?xml version=\"1.0\"?>\n<opencv_storage>\n<image_width>640</image_width><image_height>480</image_height>\n"
       "<camera_matrix type_id=\"opencv-matrix\"><rows>3</rows><cols>3</cols><dt>d</dt>\n"
       "<data>500 0 320 0 500 240 0 0 1</data></camera_matrix>\n</opencv_storage>\n";
-  for (const std::string& text : {yaml(), json, xml}) {
+  std::string crlf = xml, lone = xml;
+  for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.insert(at, "\r");
+  for (char& c : lone) c = c == '\n' ? '\r' : c;
+  for (const std::string& text : {yaml(), json, xml, crlf, lone}) {
     const Intrinsics camera = parseIntrinsics(text, "cam");
     EXPECT_EQ(camera.imageSize, cv::Size(640, 480));
     EXPECT_DOUBLE_EQ(camera.matrix(0, 0), 500);
@@ -81,6 +84,9 @@ TEST(Intrinsics, RefusesNumbersThatDescribeNoCameraNamingTheFileAndTheValue) {
       {"just words\n", "malformed"},
       {std::string("<?xml version=\"1.0\"?><?xml version=\0\0\0", 38), "holds the control byte \\x00 at byte 36"},
       {yaml() + "note: \x1b[2J\n", "holds the control byte \\x1b at byte "},
+      // A CR between an attribute's = and its value crashed OpenCV's XML parser.
+      {"<?xml a =\r\"1\"?>", "cam.yml: "},
+      {"<?xml version=\"1.0\"?>\n<opencv_storage>\n<x a=\r\"1\">2</x></opencv_storage>", "has no camera_matrix"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
