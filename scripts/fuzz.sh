@@ -2,14 +2,14 @@
 # Builds the fuzzers (preset `fuzz`: clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)
 # and runs each for a while on its corpus.
 #
-#   scripts/fuzz.sh                      the four readers for 10 minutes each
+#   scripts/fuzz.sh                      the five readers for 10 minutes each
 #   scripts/fuzz.sh --seconds 60 deck    one target for a minute
 #   scripts/fuzz.sh --build-only         only build them
 #   scripts/fuzz.sh --no-build ...       run what was built (the tests use this)
 #
-# Targets: session_parser, localization, deck, animator (the default list), and session_run, which
-# plays each input as a session on the default content (its build takes minutes; name it to run
-# it: scripts/fuzz.sh --seconds 600 session_run). The seeds are in tests/fuzz/corpus/TARGET;
+# Targets: session_parser, localization, deck, animator, camera_inputs (the default list), and
+# session_run, which plays each input as a session on the default content (its build takes
+# minutes; name it to run it: scripts/fuzz.sh --seconds 600 session_run). The seeds are in tests/fuzz/corpus/TARGET;
 # what a run learns goes to build/fuzz/corpus/TARGET, and an input that breaks a reader is saved
 # under build/fuzz/artifacts/TARGET/. To keep one as a regression test, copy it into
 # tests/fuzz/corpus/TARGET/ (every build replays that folder) and fix the reader.
@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -eq 0 ] && targets=(session_parser localization deck animator)
+[ ${#targets[@]} -eq 0 ] && targets=(session_parser localization deck animator camera_inputs)
 
 if [ "$build" = 1 ]; then
   bash scripts/setup.sh

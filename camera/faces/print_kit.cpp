@@ -4,14 +4,13 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "camera/faces/png_image.h"
 #include "content/card_layout.h"
 #include "content/kit_items.h"
+#include "engine/data/output_file.h"
 
 namespace ll::camera {
 
@@ -50,17 +50,23 @@ bool isPlainFileName(const std::string& name) {
   });
 }
 
+// Replaces the file at `path` whole, through a temporary file beside it: a link there is refused,
+// never followed, and a failure leaves what was there.
 std::optional<WriteFailure> writeBytes(const fs::path& path, const char* data, std::size_t size) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(data, static_cast<std::streamsize>(size));
-  if (file) file.close();
-  if (!file) {
-    const int error = errno;
-    return WriteFailure{path.string(),
-                        error != 0 ? std::generic_category().message(error) : "cannot write the file"};
+  try {
+    writeFileAtomically(path.string(), std::string_view(data, size));
+  } catch (const FileError& error) {
+    return WriteFailure{error.file(), error.reason()};
   }
   return std::nullopt;
+}
+
+// The files print-kit writes in its folder: every item's image, then the sheets.
+std::vector<std::string> kitFileNames() {
+  std::vector<std::string> names;
+  for (const content::KitItem& item : content::kitItems()) names.push_back(item.name + ".png");
+  names.push_back("kit.pdf");
+  return names;
 }
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -257,9 +263,21 @@ int printKit(const std::string& dir, const content::ContentFiles& files, std::os
     out << "ledgerlens: " << failure.path << ": " << failure.reason << "\n";
     return 2;
   };
+  // Every name is checked before anything is written, so that a link, a FIFO or a folder under
+  // one of them stops the kit before it is half written.
   for (const content::KitItem& item : content::kitItems()) {
     const fs::path path = folder / (item.name + ".png");
     if (!isPlainFileName(item.name)) return fail({path.string(), "not a plain file name"});
+  }
+  for (const std::string& name : kitFileNames()) {
+    try {
+      requireReplaceableTarget((folder / name).string());
+    } catch (const FileError& error) {
+      return fail({error.file(), error.reason()});
+    }
+  }
+  for (const content::KitItem& item : content::kitItems()) {
+    const fs::path path = folder / (item.name + ".png");
     InkCoverage coverage;
     if (const auto failure = writeFace(path, item, files, pixelsPerMm, coverage)) return fail(*failure);
     out << "wrote " << path.string() << "  (ink " << std::fixed << std::setprecision(2) << coverage.ink << ", "

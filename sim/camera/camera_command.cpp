@@ -1,9 +1,11 @@
 #include "sim/camera/camera_command.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -14,7 +16,13 @@
 #include "camera/source/intrinsics.h"
 #include "content/default_content.h"
 #include "engine/core/log.h"
+#include "engine/data/file_error.h"
+#include "engine/data/input_file.h"
+#include "engine/data/output_file.h"
+#include "engine/data/same_file.h"
 #include "sim/camera/camera_session.h"
+#include "sim/camera/stop_signals.h"
+#include "sim/camera/video_output.h"
 #include "sim/cli/command_line.h"
 #include "sim/runner/session_runner.h"
 #include "sim/session/session_script.h"
@@ -41,44 +49,54 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 
-camera::Intrinsics intrinsicsFor(const CameraArguments& a, cv::Size frameSize) {
-  if (a.intrinsicsPath.empty()) return camera::intrinsicsFromFieldOfView(frameSize, a.fieldOfView);
-  camera::Intrinsics intrinsics = camera::loadIntrinsics(a.intrinsicsPath);
-  if (frameSize.width > 0 && frameSize.height > 0 && intrinsics.imageSize != frameSize) {
-    intrinsics = intrinsics.scaledTo(frameSize);
-  }
-  return intrinsics;
+camera::Intrinsics intrinsicsFor(const CameraArguments& a, const std::optional<camera::Intrinsics>& file,
+                                 cv::Size frameSize) {
+  if (!file) return camera::intrinsicsFromFieldOfView(frameSize, a.fieldOfView);
+  return camera::fitIntrinsicsToFrames(*file, frameSize, a.intrinsicsPath);
 }
 
-// Reads and parses the session before the camera opens, so that a bad line costs no start.
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
+// The page is written after the run: its name and folder are checked before, so that a wrong
+// one costs no run.
+void checkPageTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  requireReplaceableTarget(path);
+  std::error_code error;
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  if (!fs::is_directory(folder, error)) throw FileError(path, "its folder " + folder.string() + " does not exist");
 }
 
 int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out, std::ostream& err) {
-  // Writing over the video being read would lose it.
-  for (const std::string* written : {&a.outPath, &a.viewPath}) {
-    if (!written->empty() && !a.video.empty() && sameFile(*written, a.video)) {
-      throw std::runtime_error(*written + ": is the video being read; write elsewhere");
-    }
+  // From here a signal stops the run after its frame (at once, before the first), and the outputs
+  // are still finished.
+  StopSignals signals;
+  std::vector<std::string> outputs, inputs;
+  for (const std::string* path : {&a.outPath, &a.viewPath}) {
+    if (!path->empty()) outputs.push_back(*path);
   }
+  for (const std::string* path : {&a.video, &a.intrinsicsPath, &a.sessionPath}) {
+    if (!path->empty()) inputs.push_back(*path);
+  }
+  refuseOutputsOverInputs(outputs, inputs);
+  if (!a.viewPath.empty()) checkPageTarget(a.viewPath);
   std::optional<SessionScript> script;
   if (!a.sessionPath.empty()) script = readSessionFile(a.sessionPath);
+  std::optional<camera::Intrinsics> intrinsicsFile;
+  if (!a.intrinsicsPath.empty()) intrinsicsFile = camera::loadIntrinsics(a.intrinsicsPath);
 
   std::unique_ptr<camera::FrameSource> source =
       a.video.empty() ? camera::openCameraDevice(a.device) : camera::openVideoFile(a.video);
   const std::string sourceName = source->describe();
   camera::CameraKitOptions kitOptions;
-  kitOptions.intrinsics = intrinsicsFor(a, source->frameSize());
-  cv::VideoWriter writer;
+  kitOptions.intrinsics = intrinsicsFor(a, intrinsicsFile, source->frameSize());
+  std::unique_ptr<VideoOutput> video;
   if (!a.outPath.empty()) {
-    writer = openVideoWriter(a.outPath, a.fixedFrameRate > 0 ? a.fixedFrameRate : source->frameRate(),
-                             source->frameSize());
+    video = std::make_unique<VideoOutput>(
+        a.outPath, a.fixedFrameRate > 0 ? a.fixedFrameRate : source->frameRate(), source->frameSize());
   }
   CameraSession camera(std::make_unique<camera::CameraTrackingKit>(std::move(source), files, kitOptions));
-  if (writer.isOpened()) camera.writeVideo(std::move(writer));
+  if (video) camera.writeVideo(std::move(video));
   if (a.window && hasDisplay()) camera.openWindow("ledgerlens camera");
+  camera.stopWhen([&signals] { return signals.requested(); });
 
   std::unique_ptr<view::FrameRecorder> recorder;
   if (!a.viewPath.empty()) recorder = std::make_unique<view::FrameRecorder>(files);
@@ -125,25 +143,57 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
       }
       if (recorder) recorder->endSession(0, 0, status == 2);
     }
+    const std::string stopped = camera.cameraKit().source().stopReason();
+    if (!stopped.empty()) err << "ledgerlens camera: " << sourceName << ": " << stopped << "\n";
     if (camera.cameraKit().framesRead() == 0) {
       err << "ledgerlens camera: " << sourceName << ": no frame could be read\n";
       status = 2;
     }
   }
-  if (!a.quiet || (!script && status != 0)) {
+  const bool interrupted = signals.requested();
+  if (interrupted) {
+    out << "ledgerlens camera: stopped by a signal after " << camera.cameraKit().framesRead()
+        << " frames; finishing the outputs\n";
+    status = StopSignals::kExitStatus;
+  }
+  if (!a.quiet || (!script && status != 0) || interrupted) {
     std::vector<std::string> texts;
     for (const std::string& text : camera.textsRead()) texts.push_back("\"" + hexEscapeControl(text) + "\"");
     out << "camera: " << camera.cameraKit().framesRead() << " frames of " << sourceName << "; found "
         << joined(camera.itemsFound()) << "; QR codes read " << joined(texts) << "\n";
   }
-  if (!a.outPath.empty() && !a.quiet) out << "wrote " << a.outPath << "\n";
-  if (recorder) {
-    const std::size_t bytes = view::writePage(a.viewPath, *recorder);
-    if (const std::optional<std::string> note = recorder->limitNote()) out << "ledgerlens: " << *note << "\n";
-    if (!a.quiet) {
-      out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
-          << " frames\n";
+  // Each output is finished whatever became of the other: a failure is said, and the status is 2.
+  auto failed = [&](const std::exception& e) {
+    err << "ledgerlens camera: " << e.what() << "\n";
+    if (status != StopSignals::kExitStatus) status = 2;
+  };
+  if (VideoOutput* written = camera.video()) {
+    try {
+      written->finish();
+      if (!a.quiet) out << "wrote " << a.outPath << ": " << written->framesWritten() << " frames\n";
+    } catch (const std::runtime_error& e) {
+      failed(e);
     }
+  }
+  if (recorder) {
+    try {
+      const std::size_t bytes = view::writePage(a.viewPath, *recorder);
+      if (const std::optional<std::string> note = recorder->limitNote()) out << "ledgerlens: " << *note << "\n";
+      if (!a.quiet) {
+        out << "wrote " << a.viewPath << ": " << (bytes + 1023) / 1024 << " KiB, " << recorder->frameCount()
+            << " frames\n";
+      }
+    } catch (const std::runtime_error& e) {
+      failed(e);
+    }
+  }
+  // The summary is an output too: one lost to a full disk or a closed pipe is said where it can be.
+  errno = 0;
+  out.flush();
+  if (!out) {
+    const int error = errno;
+    err << "ledgerlens camera: the output cannot be written (" << systemReason(error, "write failed") << ")\n";
+    if (status != StopSignals::kExitStatus) status = 2;
   }
   return status;
 }

@@ -1,8 +1,6 @@
 #include "sim/camera/camera_session.h"
 
-#include <filesystem>
 #include <opencv2/highgui.hpp>
-#include <stdexcept>
 
 #include "engine/app/application.h"
 #include "sim/camera/area_picker.h"
@@ -11,23 +9,6 @@
 namespace ll::sim {
 
 namespace {
-
-// Which writer and codec a file name asks for. The backends are named, never left to OpenCV's
-// choice, so that the name is only ever a file's: no backend reads it as a pipeline.
-struct Container {
-  int api;
-  int fourcc;
-};
-
-Container containerFor(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".mp4" || ext == ".m4v" || ext == ".mov") {
-    return {cv::CAP_FFMPEG, cv::VideoWriter::fourcc('m', 'p', '4', 'v')};
-  }
-  if (ext == ".avi") return {cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G')};
-  return {cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G')};
-}
 
 void onMouse(int event, int x, int y, int, void* userdata) {
   if (event != cv::EVENT_LBUTTONDOWN) return;
@@ -39,20 +20,7 @@ void onMouse(int event, int x, int y, int, void* userdata) {
 CameraSession::CameraSession(std::unique_ptr<camera::CameraTrackingKit> kit) : kit_(std::move(kit)) {}
 
 CameraSession::~CameraSession() {
-  if (writer_.isOpened()) writer_.release();
   if (!window_.empty()) cv::destroyWindow(window_);
-}
-
-cv::VideoWriter openVideoWriter(const std::string& path, double framesPerSecond, cv::Size size) {
-  cv::VideoWriter writer;
-  if (size.width <= 0 || size.height <= 0) throw std::runtime_error(path + ": the camera gives no frame size to write");
-  // Only ever a file name: OpenCV writes it with its own container code.
-  const Container container = containerFor(path);
-  if (!writer.open(path, container.api, container.fourcc, framesPerSecond > 0 ? framesPerSecond : 30, size, true) ||
-      !writer.isOpened()) {
-    throw std::runtime_error(path + ": cannot be written as a video");
-  }
-  return writer;
 }
 
 void CameraSession::openWindow(const std::string& title) {
@@ -72,6 +40,8 @@ void CameraSession::watchCameras() {
 }
 
 void CameraSession::frameRan(Application& app) {
+  // Only a flag: this frame is still painted and written, and the run ends after it.
+  if (stopAsked_ && stopAsked_()) app.quit();
   watchCameras();
   for (const camera::SeenItem& item : kit_->items()) {
     if (item.tracked && foundSet_.insert(item.name).second) found_.push_back(item.name);
@@ -81,7 +51,7 @@ void CameraSession::frameRan(Application& app) {
   paintedRead_ = kit_->framesRead();
   kit_->lastFrame().copyTo(painted_);
   paintOverlay(app, kit_->intrinsics(), kit_->items(), painted_, &controls_);
-  if (writer_.isOpened()) writer_.write(painted_);
+  if (video_) video_->write(painted_);
   if (!window_.empty()) {
     cv::imshow(window_, painted_);
     const int key = cv::waitKey(1);

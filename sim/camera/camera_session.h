@@ -3,9 +3,9 @@
 // read a camera frame, the overlay painted on a copy of it, written to the output video and shown
 // in the window; clicks in the window (or a session's `click`) tap the field under the pointer.
 
+#include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,13 +13,10 @@
 
 #include "camera/camera_tracking_kit.h"
 #include "sim/camera/overlay_painter.h"
+#include "sim/camera/video_output.h"
 #include "sim/runner/session_runner.h"
 
 namespace ll::sim {
-
-// A writer of `size` frames to `path` (MJPG for .avi, mp4v for .mp4). Throws std::runtime_error
-// naming the file when it cannot be opened.
-cv::VideoWriter openVideoWriter(const std::string& path, double framesPerSecond, cv::Size size);
 
 class CameraSession : public SessionCamera {
  public:
@@ -28,12 +25,17 @@ class CameraSession : public SessionCamera {
   CameraSession(const CameraSession&) = delete;
   CameraSession& operator=(const CameraSession&) = delete;
 
-  // Writes every painted frame with `writer`.
-  void writeVideo(cv::VideoWriter writer) { writer_ = std::move(writer); }
+  // Writes every painted frame to `video`.
+  void writeVideo(std::unique_ptr<VideoOutput> video) { video_ = std::move(video); }
+  // The video being written; null when there is none.
+  VideoOutput* video() { return video_.get(); }
   // Shows every painted frame in a window; a click there taps the field under the pointer.
   void openWindow(const std::string& title);
   // The window was closed, or Esc or q pressed in it.
   bool closed() const { return closed_; }
+  // After each frame, `asked` is called; once it says yes the application is asked to quit, so that
+  // the run ends after that frame (a session's lines left are not played).
+  void stopWhen(std::function<bool()> asked) { stopAsked_ = std::move(asked); }
 
   TrackingKit& kit() override { return *kit_; }
   camera::CameraTrackingKit& cameraKit() { return *kit_; }
@@ -50,7 +52,7 @@ class CameraSession : public SessionCamera {
   void takeWindowInput(Application& app);
 
   std::unique_ptr<camera::CameraTrackingKit> kit_;
-  cv::VideoWriter writer_;
+  std::unique_ptr<VideoOutput> video_;
   std::string window_;  // empty: no window
   bool closed_ = false;
   std::optional<cv::Point2f> pendingClick_;  // set by the window's mouse callback
@@ -60,6 +62,7 @@ class CameraSession : public SessionCamera {
   std::vector<std::string> found_, texts_;
   std::set<std::string> foundSet_, textSet_;
   bool camerasWatched_ = false;
+  std::function<bool()> stopAsked_;
 };
 
 }  // namespace ll::sim

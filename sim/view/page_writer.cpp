@@ -1,14 +1,9 @@
 #include "sim/view/page_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <random>
-#include <stdexcept>
-#include <system_error>
 #include <string_view>
 #include <utility>
 
+#include "engine/data/output_file.h"
 #include "sim/view/frame_recorder.h"
 #include "sim/view/page_assets.h"
 
@@ -47,33 +42,9 @@ std::string pageHtml(const FrameRecorder& recording) {
   return out;
 }
 
-namespace {
-
-// Writes the bytes to a temporary file beside `path` and renames it over `path` once they are all
-// written, so that a failure (a full disk, say) never leaves half a page where a page was.
-void replaceWhole(const std::string& path, std::string_view bytes) {
-  std::mt19937_64 random{std::random_device{}()};
-  const std::string temporary = path + ".tmp-" + std::to_string(random() % 1000000);
-  auto fail = [&](int error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw std::runtime_error(path + ": cannot be written: " + std::generic_category().message(error));
-  };
-  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-  if (!file) fail(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  const int writeError = errno;
-  if (std::fclose(file) != 0 || !written) fail(written ? errno : writeError);
-  std::error_code renamed;
-  std::filesystem::rename(temporary, path, renamed);
-  if (renamed) fail(renamed.value());
-}
-
-}  // namespace
-
 std::size_t writePage(const std::string& path, const FrameRecorder& recording) {
   const std::string page = pageHtml(recording);
-  replaceWhole(path, page);
+  writeFileAtomically(path, page);
   return page.size();
 }
 

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <opencv2/imgcodecs.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "camera/faces/png_image.h"
 #include "content/card_layout.h"
@@ -107,6 +112,45 @@ TEST_P(PrintKitUnwritable, ReportsTheFileThatCannotBeWritten) {
   fs::create_directories(blocked);  // a folder where the file should go
   EXPECT_EQ(printKit(root_.string(), defaultFiles(), out_, kTestPixelsPerMm), 2);
   EXPECT_NE(out_.str().find("ledgerlens: " + blocked.string() + ": "), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("wrote"), std::string::npos) << "written before the refusal: " << out_.str();
+}
+
+TEST_F(PrintKit, RefusesALinkAFifoOrAFolderUnderAnyNameBeforeWritingAnything) {
+  const fs::path outside = root_ / "outside.png";
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> plant;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"T-00.png", [&](const fs::path& at) { fs::create_symlink(outside, at); }, "is a symbolic link"},
+      {"kit.pdf", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "is a FIFO, not a file"},
+      {"T-01.png", [](const fs::path& at) { fs::create_directories(at); }, "is a directory, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root_ / "kit";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(outside) << "kept";
+    c.plant(dir / c.name);
+    std::ostringstream out;
+    EXPECT_EQ(printKit(dir.string(), defaultFiles(), out, kTestPixelsPerMm), 2);
+    const std::string said = out.str();
+    EXPECT_EQ(said.rfind("ledgerlens: " + (dir / c.name).string() + ": " + c.reason, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "something was written";
+    EXPECT_EQ(readAll(outside), "kept");
+  }
+}
+
+TEST_F(PrintKit, ReplacesARegularFileUnderItsNameWhole) {
+  std::ofstream(root_ / "T-02.png") << "an old picture";
+  ASSERT_EQ(printKit(root_.string(), defaultFiles(), out_, kTestPixelsPerMm), 0) << out_.str();
+  EXPECT_FALSE(cv::imread((root_ / "T-02.png").string()).empty());
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PrintKitUnwritable, ::testing::Values("T-00.png", "Level-3.png", "kit.pdf"),

@@ -1,7 +1,9 @@
 #include "sim/camera/camera_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <opencv2/videoio.hpp>
@@ -36,10 +38,9 @@ class Scratch {
     return path(name);
   }
   // A clip of `frames` grey frames with nothing printed in them.
-  std::string emptyClip(const std::string& name, int frames) const {
-    cv::VideoWriter writer(path(name), cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30,
-                           cv::Size(160, 120));
-    for (int i = 0; i < frames; ++i) writer.write(cv::Mat(120, 160, CV_8UC3, cv::Scalar::all(40 + i)));
+  std::string emptyClip(const std::string& name, int frames, cv::Size size = {160, 120}) const {
+    cv::VideoWriter writer(path(name), cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30, size);
+    for (int i = 0; i < frames; ++i) writer.write(cv::Mat(size, CV_8UC3, cv::Scalar::all(40 + i)));
     return path(name);
   }
 
@@ -78,27 +79,46 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
   const std::string text = scratch.write("notes.avi", "not a video\n");
   const std::string malformed = scratch.write("camera.yml", "%YAML:1.0\ncamera_matrix: [1, 2\n");
   const std::string noMatrix = scratch.write("nomatrix.yml", "%YAML:1.0\nimage_width: 640\n");
+  const std::string tiny = scratch.emptyClip("tiny.avi", 20, {1, 1});
+  ASSERT_EQ(::mkfifo(scratch.path("fifo.session").c_str(), 0600), 0);
+  const std::string narrow = scratch.write("narrow.yml",
+                                           "%YAML:1.0\nimage_width: 1\nimage_height: 120\ncamera_matrix: !!opencv-matrix\n"
+                                           "  rows: 3\n  cols: 3\n  dt: d\n  data: [ 1, 0, 0.5, 0, 100, 60, 0, 0, 1 ]\n");
   struct Case {
     std::vector<std::string> args;
     std::string message;
+    std::string reason = {};  // in the message too, after it
   };
   const std::vector<Case> cases = {
       {{"--video", scratch.path("missing.avi")}, scratch.path("missing.avi") + ": no such video file"},
       {{"--video", text}, text + ": cannot be read as a video"},
       {{"--video", clip, "--out", scratch.path("no/such/folder/out.avi")},
-       scratch.path("no/such/folder/out.avi") + ": cannot be written as a video"},
-      {{"--video", clip, "--out", clip}, clip + ": is the video being read"},
-      {{"--video", clip, "--view", clip}, clip + ": is the video being read"},
+       scratch.path("no/such/folder/out.avi") + ": its folder " + scratch.path("no/such/folder") + " does not exist"},
+      {{"--video", clip, "--out", clip}, clip + ": is the input " + clip},
+      {{"--video", clip, "--view", clip}, clip + ": is the input " + clip},
+      {{"--video", clip, "--intrinsics", malformed, "--view", malformed}, malformed + ": is the input " + malformed},
+      {{"--video", clip, "--out", scratch.path("o.avi"), "--view", scratch.path("o.avi")},
+       scratch.path("o.avi") + ": is also the output"},
+      {{"--video", clip, "--out", "/dev/full"}, "/dev/full: is a character device, not a file"},
+      {{"--video", clip, "--view", scratch.path("no/such/page.html")}, "no/such/page.html: its folder "},
       {{"--video", clip, "--intrinsics", malformed}, malformed + ": malformed"},
       {{"--video", clip, "--intrinsics", noMatrix}, noMatrix + ": has no camera_matrix"},
-      {{"--video", clip, "--intrinsics", scratch.path("none.yml")}, scratch.path("none.yml") + ": cannot be read"},
-      {{"--video", clip, "--session", scratch.path("none.session")}, scratch.path("none.session") + ":0: cannot be read: No such file or directory"},
+      {{"--video", clip, "--intrinsics", narrow}, narrow + ": declares images of 1x120 but the frames are 160x120"},
+      {{"--video", tiny}, tiny + ": its frames are 1x1 pixels, too small to track"},
+      {{"--video", clip, "--intrinsics", scratch.path("none.yml")}, scratch.path("none.yml") + ": ",
+       "No such file or directory"},
+      {{"--video", clip, "--session", scratch.path("none.session")}, scratch.path("none.session") + ":0: ",
+       "No such file or directory"},
+      {{"--video", clip, "--session", scratch.path("fifo.session")}, scratch.path("fifo.session") + ":0: is a FIFO, not a file"},
+      {{"--video", clip, "--intrinsics", scratch.path("fifo.session")}, scratch.path("fifo.session") + ": is a FIFO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const Outcome refused = camera(c.args);
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(has(refused.out, c.message)) << refused.out;
+    EXPECT_TRUE(has(refused.out.substr(refused.out.find(c.message) + 1), c.reason)) << refused.out;
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << "one message: " << refused.out;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path("no/such/folder")));
   EXPECT_EQ(framesIn(clip), 3) << "the clip was written over";

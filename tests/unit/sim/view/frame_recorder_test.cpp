@@ -149,7 +149,7 @@ TEST(PageWriter, ReplacesThePageWholeAndLeavesNoTemporaryFile) {
     writePage((dir / "missing" / "page.html").string(), recorder);
     ADD_FAILURE() << "wrote into a missing folder";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("page.html: cannot be written: "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("page.html: its folder "), std::string::npos) << e.what();
   }
   std::filesystem::remove_all(dir);
 }
