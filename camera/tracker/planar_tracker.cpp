@@ -162,12 +162,14 @@ struct PlanarTracker::Impl {
     cv::Mat descriptors;
     orb->detectAndCompute(grey, mask.empty() ? cv::noArray() : cv::InputArray(mask), keypoints, descriptors);
     const std::vector<PointMatches> matches = index.match(keypoints, descriptors);
-    // A missing target whose features showed up in numbers is looked for first next time.
+    // The frame's features are matched against the whole kit at once: every missing target that
+    // has enough of them is tried, not only those whose turn it is, so that items coming into view
+    // together are found together.
     for (std::size_t t = 0; t < n; ++t) {
-      states[t].hinted = !states[t].followed && !wanted[t] &&
-                         static_cast<int>(matches[t].size()) >= kHintMatches * settings.minInliers;
+      if (!states[t].followed && static_cast<int>(matches[t].size()) >= settings.minInliers) wanted[t] = true;
     }
-    for (std::size_t t : picked) {
+    for (std::size_t t = 0; t < n; ++t) {
+      if (!wanted[t]) continue;
       std::optional<HomographyFit> fit = fitHomography(matches[t], limits(kDetectionThreshold));
       if (!fit || !isPlausibleView(fit->homography, references[t].size(), frame.size)) continue;
       if (std::optional<HomographyFit> sharp = sharpen(t, grey, fit->homography)) fit = std::move(sharp);
@@ -177,6 +179,10 @@ struct PlanarTracker::Impl {
       found[t] = fit->homography;
       state.followed = true;
       state.points = std::move(fit->inliers);
+    }
+    // A missing target whose features showed up in numbers is looked for first next time.
+    for (std::size_t t = 0; t < n; ++t) {
+      states[t].hinted = !states[t].followed && static_cast<int>(matches[t].size()) >= kHintMatches * settings.minInliers;
     }
   }
 

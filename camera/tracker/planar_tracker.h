@@ -25,7 +25,9 @@ struct TrackerSettings {
   double minInlierRatio = 0.3;
   int framesToFind = 2;         // hysteresis: consecutive good frames before a target counts as tracked
   int framesToLose = 3;         // and consecutive bad ones before it counts as lost
-  int detectionsPerFrame = 1;   // while every target is either tracked or waiting its turn
+  // Missing targets whose turn it is to be looked for while others are followed; any other missing
+  // target with enough matching features in the searched frame is tried as well.
+  int detectionsPerFrame = 1;
 };
 
 // What the tracker knows of one target after a frame.
