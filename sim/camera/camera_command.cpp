@@ -95,7 +95,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out) {
   // Writing over the video being read would lose it.
-  for (const std::string* written : {&a.outPath, &a.viewPath}) {
+  for (const std::string* written : {&a.outPath, &a.viewPath, &a.tracePath}) {
     if (!written->empty() && !a.video.empty() && sameFile(*written, a.video)) {
       throw std::runtime_error(*written + ": is the video being read; write elsewhere");
     }
@@ -116,6 +116,11 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   CameraSession camera(std::make_unique<camera::CameraTrackingKit>(std::move(source), files, kitOptions));
   if (writer.isOpened()) camera.writeVideo(std::move(writer));
   if (a.window && hasDisplay()) camera.openWindow("ledgerlens camera");
+  std::unique_ptr<CameraTrace> trace;
+  if (!a.tracePath.empty()) {
+    trace = std::make_unique<CameraTrace>(a.tracePath);
+    camera.traceTo(trace.get());
+  }
 
   std::unique_ptr<view::FrameRecorder> recorder;
   if (!a.viewPath.empty()) recorder = std::make_unique<view::FrameRecorder>(files);
@@ -172,6 +177,11 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
     out << "camera: " << camera.cameraKit().framesRead() << " frames of " << sourceName << "; found "
         << joined(camera.itemsFound()) << "; QR codes read " << joined(texts) << "\n";
   }
+  if (trace) {
+    camera.traceTo(nullptr);
+    trace->finish();
+    if (!a.quiet) out << "wrote " << a.tracePath << "\n";
+  }
   if (!a.outPath.empty() && !a.quiet) out << "wrote " << a.outPath << "\n";
   if (recorder) {
     const std::size_t bytes = view::writePage(a.viewPath, *recorder);
@@ -204,6 +214,9 @@ CameraArguments parseCameraArguments(const std::vector<std::string>& args) {
       a.outPath = value("--out");
     } else if (arg == "--view") {
       a.viewPath = value("--view");
+    } else if (arg == "--trace") {
+      a.tracePath = value("--trace");
+      if (a.tracePath.empty()) throw std::invalid_argument("--trace needs a file name");
     } else if (arg == "--intrinsics") {
       a.intrinsicsPath = value("--intrinsics");
     } else if (arg == "--fov") {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "camera/camera_tracking_kit.h"
+#include "sim/camera/camera_trace.h"
 #include "sim/camera/overlay_painter.h"
 #include "sim/runner/session_runner.h"
 
@@ -30,6 +31,8 @@ class CameraSession : public SessionCamera {
 
   // Writes every painted frame with `writer`.
   void writeVideo(cv::VideoWriter writer) { writer_ = std::move(writer); }
+  // Writes every camera frame's tracked items to `trace` (none: no trace).
+  void traceTo(CameraTrace* trace) { trace_ = trace; }
   // Shows every painted frame in a window; a click there taps the field under the pointer.
   void openWindow(const std::string& title);
   // The window was closed, or Esc or q pressed in it.
@@ -51,6 +54,7 @@ class CameraSession : public SessionCamera {
 
   std::unique_ptr<camera::CameraTrackingKit> kit_;
   cv::VideoWriter writer_;
+  CameraTrace* trace_ = nullptr;
   std::string window_;  // empty: no window
   bool closed_ = false;
   std::optional<cv::Point2f> pendingClick_;  // set by the window's mouse callback

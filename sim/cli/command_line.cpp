@@ -43,6 +43,8 @@ camera options (and --fps, --quiet, --view, --content as above):
   --device N       read camera N (the default: camera 0)
   --video FILE     read the frames of a video file instead
   --out FILE       write the frames with the content drawn over them (.avi: MJPG, .mp4: mp4v)
+  --trace FILE     for camera, one JSON object a camera frame: each tracked item's name, its four
+                   printed corners in image pixels (TL, TR, BR, BL), measured or carried over
   --intrinsics FILE  the camera's matrix and distortion (OpenCV YAML, XML or JSON)
   --fov DEG        without an intrinsics file, the camera's vertical field of view (default 60)
   --session FILE   play a session while the frames run: wait, frames, tap, toggle, key, expect,
