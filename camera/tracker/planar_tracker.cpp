@@ -27,16 +27,16 @@ constexpr double kDetectionThreshold = 4;
 // which has nothing else vouching for it, than for a follower that was right a frame ago.
 constexpr double kDetectionLikeness = 0.5;
 constexpr double kFollowLikeness = 0.35;
-// So many matches (in minimum inliers) to a missing target that was not looked for make it the
-// next to look for.
-constexpr int kHintMatches = 2;
 // ORB's corner threshold (grey levels): low enough for a blurred or dim item.
 constexpr int kFastThreshold = 12;
 constexpr int kFastThresholdWhileFollowing = 18;
 // Tracked items are masked out of detection with this much room around them (pixels), so that
 // no feature straddles their edge.
 constexpr float kMaskMargin = 8;
-
+// While items are followed, the references' turned views are searched in one searched frame of
+// this many (about every sixth frame): an item at a steep angle beside followed ones is rare and
+// stays so for a while, and the larger index costs more to search than the face-on one.
+constexpr int kTurnedEvery = 3;
 
 cv::Mat referenceImage(const PlanarTarget& target, int longSide) {
   if (target.image.empty()) throw std::invalid_argument("planar target '" + target.name + "' has no image");
@@ -71,14 +71,14 @@ struct PlanarTracker::Impl {
   struct TargetState {
     PointMatches points;  // reference points and where they were in the previous frame
     bool followed = false;
-    bool hinted = false;  // missing, but many of its features were in the last frame searched
     int goodRun = 0;
     int badRun = 0;
   };
 
   Impl(std::vector<PlanarTarget> given, TrackerSettings s)
       : settings(s), targets(std::move(given)), references(makeReferences()),
-        index(references, settings.featuresPerTarget), aligner(references), appearance(references),
+        index(references, settings.featuresPerTarget),
+        turnedIndex(references, 0, settings.featuresPerTiltedView), aligner(references), appearance(references),
         orb(cv::ORB::create(std::max(settings.featuresPerFrame, 1), 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kFastThreshold)),
         states(targets.size()), estimates(targets.size()) {}
 
@@ -138,7 +138,7 @@ struct PlanarTracker::Impl {
     input.perFrame = settings.detectionsPerFrame;
     for (std::size_t t = 0; t < n; ++t) {
       input.missing[t] = !states[t].followed;
-      input.urgent[t] = estimates[t].tracked || states[t].goodRun > 0 || states[t].hinted;
+      input.urgent[t] = estimates[t].tracked || states[t].goodRun > 0;
       input.anyFollowed = input.anyFollowed || states[t].followed;
     }
     const std::vector<std::size_t> picked = schedule.pick(input);
@@ -161,7 +161,15 @@ struct PlanarTracker::Impl {
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
     orb->detectAndCompute(grey, mask.empty() ? cv::noArray() : cv::InputArray(mask), keypoints, descriptors);
-    const std::vector<PointMatches> matches = index.match(keypoints, descriptors);
+    std::vector<PointMatches> matches = index.match(keypoints, descriptors);
+    // Items at a steep angle match the turned views; their matches join the face-on ones.
+    if (!input.anyFollowed || ++searches % kTurnedEvery == 0) {
+      const std::vector<PointMatches> turned = turnedIndex.match(keypoints, descriptors);
+      for (std::size_t t = 0; t < n; ++t) {
+        matches[t].reference.insert(matches[t].reference.end(), turned[t].reference.begin(), turned[t].reference.end());
+        matches[t].frame.insert(matches[t].frame.end(), turned[t].frame.begin(), turned[t].frame.end());
+      }
+    }
     // The frame's features are matched against the whole kit at once: every missing target that
     // has enough of them is tried, not only those whose turn it is, so that items coming into view
     // together are found together.
@@ -179,10 +187,6 @@ struct PlanarTracker::Impl {
       found[t] = fit->homography;
       state.followed = true;
       state.points = std::move(fit->inliers);
-    }
-    // A missing target whose features showed up in numbers is looked for first next time.
-    for (std::size_t t = 0; t < n; ++t) {
-      states[t].hinted = !states[t].followed && static_cast<int>(matches[t].size()) >= kHintMatches * settings.minInliers;
     }
   }
 
@@ -240,6 +244,8 @@ struct PlanarTracker::Impl {
   std::vector<PlanarTarget> targets;
   std::vector<cv::Mat> references;
   FeatureIndex index;
+  FeatureIndex turnedIndex;  // the features of the references' turned views
+  int searches = 0;
   TemplateAligner aligner;
   AppearanceCheck appearance;
   cv::Ptr<cv::ORB> orb;
