@@ -162,10 +162,12 @@ struct PlanarTracker::Impl {
     cv::Mat descriptors;
     orb->detectAndCompute(grey, mask.empty() ? cv::noArray() : cv::InputArray(mask), keypoints, descriptors);
     std::vector<PointMatches> matches = index.match(keypoints, descriptors);
-    // Items at a steep angle match the turned views; their matches join the face-on ones.
+    // Items at a steep angle match the turned views; their matches join the face-on ones where the
+    // turned views alone have enough of them, so that stray matches add no hopeless fit.
     if (!input.anyFollowed || ++searches % kTurnedEvery == 0) {
       const std::vector<PointMatches> turned = turnedIndex.match(keypoints, descriptors);
       for (std::size_t t = 0; t < n; ++t) {
+        if (static_cast<int>(turned[t].size()) < settings.minInliers) continue;
         matches[t].reference.insert(matches[t].reference.end(), turned[t].reference.begin(), turned[t].reference.end());
         matches[t].frame.insert(matches[t].frame.end(), turned[t].frame.begin(), turned[t].frame.end());
       }
