@@ -34,9 +34,9 @@ constexpr int kFastThresholdWhileFollowing = 18;
 // no feature straddles their edge.
 constexpr float kMaskMargin = 8;
 // While items are followed, the references' turned views are searched in one searched frame of
-// this many (about every sixth frame): an item at a steep angle beside followed ones is rare and
+// this many (about every tenth frame): an item at a steep angle beside followed ones is rare and
 // stays so for a while, and the larger index costs more to search than the face-on one.
-constexpr int kTurnedEvery = 3;
+constexpr int kTurnedEvery = 5;
 
 cv::Mat referenceImage(const PlanarTarget& target, int longSide) {
   if (target.image.empty()) throw std::invalid_argument("planar target '" + target.name + "' has no image");
