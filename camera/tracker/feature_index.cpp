@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -34,6 +35,10 @@ constexpr double kViewAxes[] = {0, 45, 90, 135, 180, 225, 270, 315};
 // The focal length of the views, in reference long sides: the perspective of a camera that sees
 // the item fill about half of its view.
 constexpr double kViewFocal = 1.6;
+// The smeared views: the face drawn as a camera moving along these directions shows it, each
+// point a line this long (in reference long sides: about 11 px on a card 180 px tall).
+constexpr double kSmearAngles[] = {0, 45, 90, 135};
+constexpr double kSmearLength = 0.06;
 // Reference points closer than this (reference pixels) are the same printed point read twice.
 constexpr float kSamePoint = 4;
 // Candidates asked of the index for each frame feature: the nearest, the same point's copies from
@@ -73,8 +78,10 @@ struct TargetFeatures {
   cv::Mat descriptors;
 };
 
-// The features of one reference face-on and in its turned views, all placed on the reference.
-TargetFeatures readTarget(const cv::Mat& reference, int featuresPerTarget, int featuresPerTiltedView) {
+// The features of one reference face-on, in its turned views and in its smeared views, all placed
+// on the reference.
+TargetFeatures readTarget(const cv::Mat& reference, int featuresPerTarget, int featuresPerTiltedView,
+                          int featuresPerSmearedView) {
   // More pyramid levels than a frame's detector uses: a reference is drawn larger than the item
   // usually appears, so its features must reach down to small scales.
   auto detector = [](int features) {
@@ -86,9 +93,9 @@ TargetFeatures readTarget(const cv::Mat& reference, int featuresPerTarget, int f
     detector(featuresPerTarget)->detectAndCompute(reference, cv::noArray(), keypoints, out.descriptors);
     for (const cv::KeyPoint& k : keypoints) out.points.push_back(k.pt);
   }
-  if (reference.empty() || featuresPerTiltedView <= 0) return out;
+  if (reference.empty()) return out;
   const cv::Ptr<cv::ORB> viewDetector = detector(featuresPerTiltedView);
-  for (double axis : kViewAxes) {
+  for (double axis : featuresPerTiltedView > 0 ? std::span<const double>(kViewAxes) : std::span<const double>()) {
     cv::Size size;
     const cv::Matx33d h = turnedView(reference.size(), axis, kViewTilt, size);
     cv::Mat view, mask;
@@ -105,20 +112,41 @@ TargetFeatures readTarget(const cv::Mat& reference, int featuresPerTarget, int f
     out.points.insert(out.points.end(), at.begin(), at.end());
     out.descriptors.push_back(viewDescriptors);
   }
+  // Smeared views: a camera moving during the exposure draws every point as a short line.
+  const cv::Ptr<cv::ORB> smearDetector = detector(featuresPerSmearedView);
+  for (double angle : featuresPerSmearedView > 0 ? std::span<const double>(kSmearAngles) : std::span<const double>()) {
+    const int length = std::max(3, cvRound(kSmearLength * std::max(reference.cols, reference.rows)));
+    const int half = length / 2 + 1;
+    cv::Mat kernel = cv::Mat::zeros(2 * half + 1, 2 * half + 1, CV_32F);
+    const cv::Point2d d(std::cos(angle * CV_PI / 180) * length / 2, std::sin(angle * CV_PI / 180) * length / 2);
+    constexpr int kShift = 4;  // sub-pixel ends
+    const cv::Point2d c(half, half);
+    cv::line(kernel, (c - d) * (1 << kShift), (c + d) * (1 << kShift), cv::Scalar(1), 1, cv::LINE_AA, kShift);
+    kernel /= cv::sum(kernel)[0];
+    cv::Mat view;
+    cv::filter2D(reference, view, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    std::vector<cv::KeyPoint> viewKeypoints;
+    cv::Mat viewDescriptors;
+    smearDetector->detectAndCompute(view, cv::noArray(), viewKeypoints, viewDescriptors);
+    for (const cv::KeyPoint& k : viewKeypoints) out.points.push_back(k.pt);
+    if (!viewDescriptors.empty()) out.descriptors.push_back(viewDescriptors);
+  }
   return out;
 }
 
 }  // namespace
 
-FeatureIndex::FeatureIndex(const std::vector<cv::Mat>& references, int featuresPerTarget, int featuresPerTiltedView)
+FeatureIndex::FeatureIndex(const std::vector<cv::Mat>& references, int featuresPerTarget, int featuresPerTiltedView,
+                           int featuresPerSmearedView)
     : index_(cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(kHashTables, kKeyBits, kProbeLevel))),
-      hasViews_(featuresPerTiltedView > 0) {
+      hasViews_(featuresPerTiltedView > 0 || featuresPerSmearedView > 0) {
   // Each target on its own, on as many threads as OpenCV may use: the same features either way.
   std::vector<TargetFeatures> read(references.size());
   cv::parallel_for_(cv::Range(0, static_cast<int>(references.size())), [&](const cv::Range& range) {
     for (int t = range.start; t < range.end; ++t) {
       read[static_cast<std::size_t>(t)] =
-          readTarget(references[static_cast<std::size_t>(t)], featuresPerTarget, featuresPerTiltedView);
+          readTarget(references[static_cast<std::size_t>(t)], featuresPerTarget, featuresPerTiltedView,
+                     featuresPerSmearedView);
     }
   });
   std::vector<cv::Mat> train;

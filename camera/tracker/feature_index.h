@@ -7,7 +7,8 @@
 //
 // An item seen at a steep angle shows its texture squeezed along one direction, and ORB features
 // do not survive much of that. So an index can also hold the features of views of each reference
-// turned away from the camera (eight directions about its centre), placed back on the reference.
+// turned away from the camera (eight directions about its centre), placed back on the reference,
+// or of views smeared along four directions, as a camera moving during the exposure draws it.
 // The same printed point read in several views is one feature: only another point, or another
 // target, can make a match ambiguous.
 
@@ -27,9 +28,11 @@ struct PointMatches {
 
 class FeatureIndex {
  public:
-  // Reads up to `featuresPerTarget` ORB features from each reference (8-bit grey) seen face-on, and
-  // up to `featuresPerTiltedView` from each of its turned views (for either, 0: none).
-  FeatureIndex(const std::vector<cv::Mat>& references, int featuresPerTarget, int featuresPerTiltedView = 0);
+  // Reads up to `featuresPerTarget` ORB features from each reference (8-bit grey) seen face-on, up
+  // to `featuresPerTiltedView` from each of its turned views, and up to `featuresPerSmearedView`
+  // from each of its views smeared by motion (for each, 0: none).
+  FeatureIndex(const std::vector<cv::Mat>& references, int featuresPerTarget, int featuresPerTiltedView = 0,
+               int featuresPerSmearedView = 0);
 
   std::size_t targetCount() const { return points_.size(); }
   std::size_t featureCount(std::size_t target) const { return points_[target].size(); }

@@ -33,7 +33,7 @@ constexpr int kFastThresholdWhileFollowing = 18;
 // Tracked items are masked out of detection with this much room around them (pixels), so that
 // no feature straddles their edge.
 constexpr float kMaskMargin = 8;
-// While items are followed, the references' turned views are searched in one searched frame of
+// While items are followed, the references' turned and smeared views are searched in one searched frame of
 // this many (about every tenth frame): an item at a steep angle beside followed ones is rare and
 // stays so for a while, and the larger index costs more to search than the face-on one.
 constexpr int kTurnedEvery = 5;
@@ -78,7 +78,8 @@ struct PlanarTracker::Impl {
   Impl(std::vector<PlanarTarget> given, TrackerSettings s)
       : settings(s), targets(std::move(given)), references(makeReferences()),
         index(references, settings.featuresPerTarget),
-        turnedIndex(references, 0, settings.featuresPerTiltedView), aligner(references), appearance(references),
+        turnedIndex(references, 0, settings.featuresPerTiltedView),
+        smearedIndex(references, 0, 0, settings.featuresPerSmearedView), aligner(references), appearance(references),
         orb(cv::ORB::create(std::max(settings.featuresPerFrame, 1), 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kFastThreshold)),
         states(targets.size()), estimates(targets.size()) {}
 
@@ -162,14 +163,17 @@ struct PlanarTracker::Impl {
     cv::Mat descriptors;
     orb->detectAndCompute(grey, mask.empty() ? cv::noArray() : cv::InputArray(mask), keypoints, descriptors);
     std::vector<PointMatches> matches = index.match(keypoints, descriptors);
-    // Items at a steep angle match the turned views; their matches join the face-on ones where the
-    // turned views alone have enough of them, so that stray matches add no hopeless fit.
+    // Items at a steep angle match the turned views, blurred ones the smeared views; their matches
+    // join the face-on ones where those views alone have enough of them, so that stray matches add
+    // no hopeless fit.
     if (!input.anyFollowed || ++searches % kTurnedEvery == 0) {
-      const std::vector<PointMatches> turned = turnedIndex.match(keypoints, descriptors);
-      for (std::size_t t = 0; t < n; ++t) {
-        if (static_cast<int>(turned[t].size()) < settings.minInliers) continue;
-        matches[t].reference.insert(matches[t].reference.end(), turned[t].reference.begin(), turned[t].reference.end());
-        matches[t].frame.insert(matches[t].frame.end(), turned[t].frame.begin(), turned[t].frame.end());
+      for (const FeatureIndex* views : {&turnedIndex, &smearedIndex}) {
+        const std::vector<PointMatches> more = views->match(keypoints, descriptors);
+        for (std::size_t t = 0; t < n; ++t) {
+          if (static_cast<int>(more[t].size()) < settings.minInliers) continue;
+          matches[t].reference.insert(matches[t].reference.end(), more[t].reference.begin(), more[t].reference.end());
+          matches[t].frame.insert(matches[t].frame.end(), more[t].frame.begin(), more[t].frame.end());
+        }
       }
     }
     // The frame's features are matched against the whole kit at once: every missing target that
@@ -246,7 +250,8 @@ struct PlanarTracker::Impl {
   std::vector<PlanarTarget> targets;
   std::vector<cv::Mat> references;
   FeatureIndex index;
-  FeatureIndex turnedIndex;  // the features of the references' turned views
+  FeatureIndex turnedIndex;   // the features of the references' turned views
+  FeatureIndex smearedIndex;  // and of their smeared views
   int searches = 0;
   TemplateAligner aligner;
   AppearanceCheck appearance;

@@ -1,7 +1,8 @@
 #pragma once
 // Finds and follows flat printed items in camera frames. Each target is a reference image of the
 // item's face. Detection (ORB features matched against one index shared by every target, and
-// against one of the targets' views turned steeply away) runs on a schedule; between detections the target's points are followed by optical flow. Every estimate
+// against indexes of the targets' views turned steeply away and smeared by motion) runs on a
+// schedule; between detections the target's points are followed by optical flow. Every estimate
 // is a homography from the reference image to the frame, fitted robustly and checked for sense.
 
 #include <array>
@@ -21,6 +22,7 @@ struct TrackerSettings {
   int referenceLongSide = 480;  // references are scaled so that their long side has this many pixels
   int featuresPerTarget = 500;
   int featuresPerTiltedView = 150;  // and from each view of the reference turned away (0: none)
+  int featuresPerSmearedView = 150; // and from each view of it smeared by motion (0: none)
   int featuresPerFrame = 1500;
   int minInliers = 15;          // a detection or a flow step with fewer inliers is refused
   double minInlierRatio = 0.3;

@@ -106,6 +106,7 @@ TEST_P(HardConditions, TracksItemsInFullViewWithTheirCornersWithinFivePixels) {
 INSTANTIATE_TEST_SUITE_P(
     Camera, HardConditions,
     ::testing::Values(Condition{"line blur 7 px", 0.85, {640, 480}, 1, 7},
+                      Condition{"line blur 11 px", 0.5, {640, 480}, 1, 11},
                       Condition{"dim light with noise", 0.9, {640, 480}, 1, 0, 0.3, 5, 6},
                       Condition{"JPEG quality 30", 0.9, {640, 480}, 1, 0, 1, 0, 2, 30},
                       Condition{"1280x720", 0.9, {1280, 720}},
