@@ -6,7 +6,7 @@ namespace {
 
 // Every card prints its QR code 24 mm wide in the lower left corner, clear of the fields: at one
 // module a millimetre it reads at four camera pixels a module from about 15 cm with a 720p camera.
-constexpr AreaRect kCardQr{"QR", 4, 64, 24, 24};
+const AreaRect kCardQr{"QR", 4, 64, 24, 24};
 
 const ItemLayout kCoinCreation{60, 90,
                                {
@@ -80,6 +80,14 @@ const ItemLayout& layoutFor(const KitItem& item) {
     case ItemKind::Requirement: return kRequirement;
   }
   return kRequirement;  // not reached: every kind is listed above
+}
+
+std::size_t usedCardBoxCount(const KitItem& item) {
+  std::size_t count = 0;
+  for (const char* box : kUsedCardBoxes) {
+    for (const AreaRect& area : layoutFor(item).areas) count += area.tag == box ? 1 : 0;
+  }
+  return count;
 }
 
 Vec3 areaCentre(const ItemLayout& layout, const AreaRect& area) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/deck_file.h"
+#include "content/scene_animators.h"
 #include "content/scenes/scenes.h"
 #include "engine/anim/state_animator.h"
 #include "engine/localization/localized_label.h"
@@ -61,8 +62,12 @@ ContentFiles loadContentFiles(const std::string& dir) {
   ContentFiles files;
   files.dir = dir;
   files.deck = readDeck(dir + "/deck.csv");
-  files.sheet = std::make_shared<LocalizationTable>(LocalizationTable::load(dir + "/localization.csv"));
+  files.sheet = std::make_shared<LocalizationTable>(
+      LocalizationTable::load(dir + "/localization.csv", {"English", "Russian"}));
   files.animators = std::make_shared<const AnimatorLibrary>(AnimatorLibrary::loadFolder(dir + "/animators"));
+  requireSceneAnimators(*files.animators, dir + "/animators");
+  files.inputFiles = {dir + "/deck.csv", dir + "/localization.csv"};
+  for (std::string& file : files.animators->files()) files.inputFiles.push_back(std::move(file));
   return files;
 }
 
@@ -74,6 +79,12 @@ void installContent(Application& app, const ContentFiles& files) {
   auto reported = std::make_shared<std::set<std::string>>();
   table->missingKey.subscribe([&log = app.log(), reported](const std::string& key) {
     if (reported->insert(key).second) log.warning("missing localization key '" + key + "'");
+  });
+  // An empty cell would show a blank dialog: said once for each key and language.
+  table->emptyText.subscribe([&log = app.log(), reported](const std::string& key, const std::string& language) {
+    if (reported->insert(key + "\n" + language).second) {
+      log.warning("empty " + language + " text for localization key '" + key + "'");
+    }
   });
   app.setLocalization(std::move(table));
   app.setScenes({

@@ -25,6 +25,7 @@ struct ContentFiles {
   std::vector<std::shared_ptr<const Card>> deck;
   std::shared_ptr<LocalizationTable> sheet;
   std::shared_ptr<const AnimatorLibrary> animators;
+  std::vector<std::string> inputFiles;  // every file read, so that no output may replace one
 };
 
 // Reads deck.csv, localization.csv and animators/*.anim from `dir`. A file that cannot be read or

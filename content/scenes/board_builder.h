@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/scene_animators.h"
 #include "content/scenes/node_builder.h"
 #include "content/scenes/scenes.h"
 #include "engine/anim/animator_controller.h"
@@ -23,8 +24,7 @@ struct BoardBuilder {
   // An animator playing `controllerName`, with the switch its states show and hide nodes through.
   StateAnimator& animator(SceneObject& o, const char* controllerName) {
     auto& a = o.addComponent<StateAnimator>();
-    a.controller = files.animators->share(controllerName);
-    if (!a.controller) throw std::runtime_error(std::string("no animator controller named ") + controllerName);
+    a.controller = sceneAnimator(*files.animators, files.dir + "/animators", controllerName);
     o.addComponent<ActiveSwitch>();
     return a;
   }

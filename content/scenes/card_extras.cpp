@@ -18,6 +18,7 @@
 #include "cardinfo/using_scaler.h"
 #include "content/card_layout.h"
 #include "content/kit_items.h"
+#include "content/scene_animators.h"
 #include "content/scenes/node_builder.h"
 #include "content/scenes/scenes.h"
 #include "engine/anim/animator_controller.h"
@@ -36,8 +37,6 @@ namespace ll::content {
 
 namespace {
 
-// In the order of a card's picture list.
-constexpr const char* kUsedCardBoxes[] = {"UsingTransaction1", "UsingTransaction2", "UsingContract"};
 // Where the QR code is printed on a transaction card (millimetres, as the card layout).
 const AreaRect kQrCodeCorner{"QrCode", 4, 76, 12, 12};
 constexpr float kInFrontOfCard = -0.0005f;  // metres towards the camera
@@ -86,9 +85,7 @@ SceneObject& uiOf(const SmoothAR& card) {
 }
 
 std::shared_ptr<const AnimatorController> controller(const ContentFiles& files, std::string_view name) {
-  auto found = files.animators->share(name);
-  if (!found) throw std::logic_error("no animator controller '" + std::string(name) + "' in the content");
-  return found;
+  return sceneAnimator(*files.animators, files.dir + "/animators", name);
 }
 
 // --- Used-card pictures --------------------------------------------------------------------------

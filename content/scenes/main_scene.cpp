@@ -1,5 +1,6 @@
 #include "cardinfo/card_click_handler.h"
 #include "cardinfo/registry_click_handler.h"
+#include "content/scene_animators.h"
 #include "content/card_layout.h"
 #include "content/kit_items.h"
 #include "content/scenes/node_builder.h"
@@ -61,7 +62,7 @@ SmoothAR& addTrackedItem(Application& app, const KitItem& item, const ContentFil
     addAreas<RegistryClickHandler>(app, ui, layout);
   }
   SceneObject& glow = picture(app, content, "Glow", "card_glow");
-  glow.addComponent<StateAnimator>().controller = files.animators->share("CardGlow");
+  glow.addComponent<StateAnimator>().controller = sceneAnimator(*files.animators, files.dir + "/animators", "CardGlow");
 
   auto& follower = followerObject.addComponent<SmoothAR>();
   follower.arTarget = tracked;

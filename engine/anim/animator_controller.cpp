@@ -1,14 +1,12 @@
 #include "engine/anim/animator_controller.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "engine/data/input_file.h"
 
 namespace ll {
 
@@ -318,21 +316,12 @@ AnimatorController AnimatorController::parse(std::string_view text, const std::s
 }
 
 AnimatorController AnimatorController::load(const std::string& path) {
-  const auto unreadable = [&](std::string detail) {
-    return AnimatorFileError(path, 0, "cannot be read: " + std::move(detail));
-  };
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw unreadable("it is a directory");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw unreadable(errno ? std::strerror(errno) : "cannot open");
   std::string text;
   try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    throw unreadable(errno ? std::strerror(errno) : "read error");
+    text = readFileText(path, kMaxAnimatorFileBytes);
+  } catch (const FileError& e) {
+    throw AnimatorFileError(path, 0, e.reason());
   }
-  if (in.bad()) throw unreadable(errno ? std::strerror(errno) : "read error");
   return parse(text, path);
 }
 
@@ -365,6 +354,12 @@ void AnimatorLibrary::add(AnimatorController controller) {
   }
   std::string name = controller.name();
   controllers_.emplace(std::move(name), std::make_shared<const AnimatorController>(std::move(controller)));
+}
+
+std::vector<std::string> AnimatorLibrary::files() const {
+  std::vector<std::string> files;
+  for (const auto& [name, controller] : controllers_) files.push_back(controller->file());
+  return files;
 }
 
 const AnimatorController* AnimatorLibrary::find(std::string_view name) const {

@@ -91,8 +91,10 @@ class AnimatorController {
  public:
   // Reads a controller from `text`; `file` names it in errors. Throws AnimatorFileError.
   static AnimatorController parse(std::string_view text, const std::string& file);
-  // Reads the file; one that cannot be read throws AnimatorFileError(path, 0, ...).
+  // Reads the file; one that cannot be read, is not a regular file or is larger than
+  // kMaxAnimatorFileBytes throws AnimatorFileError(path, 0, ...).
   static AnimatorController load(const std::string& path);
+  static constexpr std::size_t kMaxAnimatorFileBytes = std::size_t{1} << 20;
 
   const std::string& name() const { return name_; }
   const std::string& file() const { return file_; }
@@ -134,6 +136,8 @@ class AnimatorLibrary {
   // The same, shared, for a StateAnimator's `controller`; none when there is no such controller.
   std::shared_ptr<const AnimatorController> share(std::string_view name) const;
   std::size_t size() const { return controllers_.size(); }
+  // The files the controllers were read from, in name order of the controllers.
+  std::vector<std::string> files() const;
 
  private:
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;

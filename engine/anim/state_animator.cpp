@@ -167,9 +167,11 @@ void StateAnimator::advance(double seconds) {
     enterState(*next);
     if (ringClosed) return;
     if (++clipEnds >= kMaxClipEndsPerUpdate) {
-      log().error(debugName() + ": " + std::to_string(kMaxClipEndsPerUpdate) +
-                  " clip ends in one frame in controller " + controllerLabel() +
-                  " (is a clip far shorter than a frame?); the rest of the frame is skipped");
+      // Once for each clip: a clip that short ends this often in every frame of every animator.
+      log().writeOnce(LogLevel::Error, "clip ends: " + controllerLabel() + "/" + state.name,
+                      debugName() + ": " + std::to_string(kMaxClipEndsPerUpdate) +
+                          " clip ends in one frame in controller " + controllerLabel() + ", state '" +
+                          state.name + "' (is a clip far shorter than a frame?); the rest of each such frame is skipped");
       return;
     }
   }

@@ -1,12 +1,11 @@
 #include "engine/data/csv.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <utility>
+
+#include "engine/data/input_file.h"
+#include "engine/data/utf8.h"
 
 namespace ll {
 
@@ -96,7 +95,16 @@ class CsvParser {
         break;
       }
     }
-    if (!atFieldEnd()) fail(line_, "text after a closing quote (write a quote inside a field as \"\")");
+    if (!atFieldEnd()) {
+      // A field that ran over lines to a quote that opens a field (after a comma or at a line's
+      // start) was never closed where it began: that is where to look.
+      const char before = text_[pos_ - 2];
+      if (line_ != openLine && (before == ',' || before == '\n' || before == '\r')) {
+        fail(openLine, "unclosed quote: the quoted field runs on to line " + std::to_string(line_) +
+                           " (close it with \")");
+      }
+      fail(line_, "text after a closing quote (write a quote inside a field as \"\")");
+    }
     return cell;
   }
 
@@ -118,24 +126,38 @@ std::vector<CsvRecord> parseCsv(std::string_view text, const std::string& fileNa
   return CsvParser(text, fileNameForErrors).parse();
 }
 
-std::vector<CsvRecord> readCsvFile(const std::string& path) {
-  const auto unreadable = [&](std::string detail) {
-    return CsvError(path, 0, "cannot be read: " + std::move(detail));
-  };
-  // A directory opens as a stream on Linux and fails only on the first read, with a stream message.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw unreadable("it is a directory");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw unreadable(errno ? std::strerror(errno) : "cannot open");
-  std::string text;
+std::string readCsvText(const std::string& path, std::size_t maxBytes) {
   try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    throw unreadable(errno ? std::strerror(errno) : "read error");
+    return readFileText(path, maxBytes);
+  } catch (const FileError& e) {
+    throw CsvError(path, 0, e.reason());
   }
-  if (in.bad()) throw unreadable(errno ? std::strerror(errno) : "read error");
-  return parseCsv(text, path);
+}
+
+std::vector<CsvRecord> readCsvFile(const std::string& path, std::size_t maxBytes) {
+  return parseCsv(readCsvText(path, maxBytes), path);
+}
+
+void requireUtf8Sheet(std::string_view text, const std::string& fileNameForErrors) {
+  if (looksLikeUtf16(text)) {
+    throw CsvError(fileNameForErrors, 1, "the sheet is UTF-16, not UTF-8: save it as UTF-8");
+  }
+  std::optional<TextFault> fault = findTextFault(text);
+  if (!fault) return;
+  // The line as the reader counts them (CRLF, LF or a lone CR), the column in characters.
+  int line = 1;
+  int column = 1;
+  for (std::size_t i = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; i < fault->offset; ++i) {
+    const char c = text[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
+      ++column;
+    }
+  }
+  throw CsvError(fileNameForErrors, line,
+                 "column " + std::to_string(column) + ": " + fault->reason + "; the sheet must be UTF-8 text");
 }
 
 CsvTable CsvTable::fromRecords(std::vector<CsvRecord> records, const std::string& file,

@@ -3,6 +3,7 @@
 // `"` (a quote inside written as `""`), quoted fields may span lines, CRLF, LF or lone CR line ends, an
 // optional byte order mark. Malformed input is refused with the file and line, never guessed at.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,8 +35,20 @@ class CsvError : public std::runtime_error {
 // completely empty lines outside quotes are skipped. `fileNameForErrors` only names the errors.
 std::vector<CsvRecord> parseCsv(std::string_view text, const std::string& fileNameForErrors);
 
-// Reads the file and parses it; a file that cannot be read throws CsvError(path, 0, ...).
-std::vector<CsvRecord> readCsvFile(const std::string& path);
+// The most a sheet read from a file may hold: far more than any sheet a person writes, little
+// enough that a link to an endless device is refused at once.
+constexpr std::size_t kMaxCsvFileBytes = std::size_t{16} << 20;
+
+// Reads the file and parses it. A file that cannot be read, is not a regular file or holds more
+// than `maxBytes` throws CsvError(path, 0, ...).
+std::vector<CsvRecord> readCsvFile(const std::string& path, std::size_t maxBytes = kMaxCsvFileBytes);
+
+// The bytes of a sheet file, refused as readCsvFile refuses them.
+std::string readCsvText(const std::string& path, std::size_t maxBytes = kMaxCsvFileBytes);
+
+// Refuses text that is not UTF-8, or holds a NUL byte, with the line and the column (in
+// characters) of the first bad byte; a sheet saved as UTF-16 is told so.
+void requireUtf8Sheet(std::string_view text, const std::string& fileNameForErrors);
 
 // Records under a header row, checked once so that sheet readers can index cells without bounds
 // checks: every required column is present, no column name repeats, and every row has exactly

@@ -4,19 +4,23 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/data/csv.h"
 
 namespace ll {
 
-LocalizationTable LocalizationTable::fromCsv(std::string_view text, const std::string& file) {
-  return fromRecords(parseCsv(text, file), file);
+LocalizationTable LocalizationTable::fromCsv(std::string_view text, const std::string& file,
+                                             const std::vector<std::string>& requiredLanguages) {
+  requireUtf8Sheet(text, file);
+  return fromRecords(parseCsv(text, file), file, requiredLanguages);
 }
 
-LocalizationTable LocalizationTable::load(const std::string& path) {
-  return fromRecords(readCsvFile(path), path);
+LocalizationTable LocalizationTable::load(const std::string& path, const std::vector<std::string>& requiredLanguages) {
+  return fromCsv(readCsvText(path), path, requiredLanguages);
 }
 
-LocalizationTable LocalizationTable::fromRecords(std::vector<CsvRecord> records, const std::string& file) {
+LocalizationTable LocalizationTable::fromRecords(std::vector<CsvRecord> records, const std::string& file,
+                                                 const std::vector<std::string>& requiredLanguages) {
   // Checked before the table's own checks so that a wrong header gets this message rather than
   // "missing column 'Key'" when Key is merely misplaced.
   if (!records.empty() && records.front().cells.front() != "Key") {
@@ -33,6 +37,16 @@ LocalizationTable LocalizationTable::fromRecords(std::vector<CsvRecord> records,
   }
   for (const std::string& language : result.languages_) {
     if (language.empty()) throw CsvError(file, table.headerLine(), "a language column has no name");
+  }
+  // A misspelt language would leave a toggle that switches to nothing.
+  for (const std::string& language : requiredLanguages) {
+    if (std::find(result.languages_.begin(), result.languages_.end(), language) != result.languages_.end()) continue;
+    std::string wanted = "Key";
+    for (const std::string& name : requiredLanguages) wanted += ", " + name;
+    std::string found;
+    for (const std::string& name : header) found += (found.empty() ? "" : ",") + name;
+    throw CsvError(file, table.headerLine(),
+                   "missing column '" + language + "': the header must name " + wanted + " (it is " + cutForMessage(found) + ")");
   }
 
   const std::vector<CsvRecord>& rows = table.rows();
@@ -68,7 +82,11 @@ void LocalizationTable::setCurrentLanguage(const std::string& name) {
 
 std::string LocalizationTable::localize(std::string_view key) const {
   auto it = rows_.find(key);
-  if (it != rows_.end()) return texts_[current_][it->second];
+  if (it != rows_.end()) {
+    const std::string& text = texts_[current_][it->second];
+    if (text.empty()) emptyText.invoke(it->first, languages_[current_]);
+    return text;
+  }
   std::string shown(key);
   missingKey.invoke(shown);
   return shown;

@@ -17,9 +17,13 @@ namespace ll {
 
 class LocalizationTable {
  public:
-  // Throws CsvError (file, line, reason) for a malformed sheet.
-  static LocalizationTable fromCsv(std::string_view text, const std::string& file);
-  static LocalizationTable load(const std::string& path);
+  // Throws CsvError (file, line, reason) for a malformed sheet: one that is not UTF-8 text (the
+  // line and column of the first bad byte), whose header lacks one of `requiredLanguages`, or that
+  // the CSV reader refuses.
+  static LocalizationTable fromCsv(std::string_view text, const std::string& file,
+                                   const std::vector<std::string>& requiredLanguages = {});
+  // The same for a file, read as readCsvFile reads one (a regular file within its size limit).
+  static LocalizationTable load(const std::string& path, const std::vector<std::string>& requiredLanguages = {});
 
   // In the order of the sheet's columns.
   const std::vector<std::string>& languages() const { return languages_; }
@@ -30,14 +34,16 @@ class LocalizationTable {
   void setCurrentLanguage(const std::string& name);
 
   bool hasKey(std::string_view key) const { return rows_.find(key) != rows_.end(); }
-  // The text of `key` in the current language ("" for an empty cell). A key the sheet lacks
-  // returns the key itself, so the screen still shows something, and raises missingKey.
+  // The text of `key` in the current language. An empty cell returns "" and raises emptyText; a
+  // key the sheet lacks returns the key itself, so the screen still shows something, and raises
+  // missingKey.
   std::string localize(std::string_view key) const;
   std::size_t size() const { return rows_.size(); }
 
   Event<const std::string&> languageChanged;  // the new language name
   // Raised from localize, which is const: looking a text up does not change the table.
   mutable Event<const std::string&> missingKey;  // the key the sheet lacks
+  mutable Event<const std::string&, const std::string&> emptyText;  // the key, the language
 
  private:
   struct KeyHash {
@@ -46,7 +52,8 @@ class LocalizationTable {
   };
 
   LocalizationTable() = default;
-  static LocalizationTable fromRecords(std::vector<CsvRecord> records, const std::string& file);
+  static LocalizationTable fromRecords(std::vector<CsvRecord> records, const std::string& file,
+                                       const std::vector<std::string>& requiredLanguages);
 
   std::vector<std::string> languages_;
   std::size_t current_ = 0;

@@ -9,6 +9,7 @@
 #include "camera/faces/print_kit.h"
 #include "content/default_content.h"
 #include "engine/data/csv.h"
+#include "engine/data/same_file.h"
 #include "sim/camera/camera_command.h"
 #include "sim/runner/session_runner.h"
 #include "sim/view/frame_recorder.h"
@@ -194,6 +195,10 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
   }
   if (a.command == "print-kit") return camera::printKit(a.files.front(), files, out);
   try {
+    if (a.command.empty()) a.files = {contentDir + "/demo.session"};
+    std::vector<std::string> inputs = files.inputFiles;
+    inputs.insert(inputs.end(), a.files.begin(), a.files.end());
+    refuseOutputsOverInputs({a.options.tracePath, a.viewPath}, inputs);
     std::unique_ptr<view::FrameRecorder> recorder;
     if (!a.viewPath.empty()) {
       recorder = std::make_unique<view::FrameRecorder>(files);
@@ -203,7 +208,6 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     if (a.command == "play") {
       status = playInteractive(files, a.options, in, out);
     } else {
-      if (a.command.empty()) a.files = {contentDir + "/demo.session"};
       status = runSessionFiles(a.files, files, a.options, out);
     }
     if (recorder) {

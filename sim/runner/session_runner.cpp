@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 #include "engine/anim/state_animator.h"
@@ -20,8 +18,6 @@ namespace ll::sim {
 namespace {
 
 constexpr double kTimeTolerance = 1e-6;
-// A day at 1000 frames per second: more would never finish, and would overflow the frame count.
-constexpr double kMaxFramesPerLine = 86400.0 * 1000;
 
 std::string formatTime(double t) {
   char buffer[32];
@@ -75,7 +71,11 @@ SessionRunner::SessionRunner(const content::ContentFiles& files, RunOptions opti
     : options_(std::move(options)), out_(out) {
   session_ = std::make_unique<AppSession>(files, options_.fixedFrameRate,
                                           options_.camera ? &options_.camera->kit() : nullptr);
-  if (!options_.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options_.tracePath, options_.appendTrace);
+  trace_ = options_.trace;
+  if (!trace_ && !options_.tracePath.empty()) {
+    ownTrace_ = std::make_unique<TraceWriter>(options_.tracePath);
+    trace_ = ownTrace_.get();
+  }
   session_->app().log().setSink([this](const LogLine& line) {
     if (options_.recorder) options_.recorder->log(line);
     if (!options_.quiet) out_ << formatTime(line.time) << (line.level == LogLevel::Info ? "" : std::string(levelName(line.level)) + ": ") << line.text << "\n";
@@ -207,7 +207,7 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
         if constexpr (std::is_same_v<T, WaitCmd>) {
           const double frames = std::ceil(cmd.seconds / app.frameDuration() - kTimeTolerance);
           if (frames > kMaxFramesPerLine) {
-            throw ResolveError("'" + line.source + "' is longer than a day of frames; wait less");
+            throw ResolveError("'" + cutForMessage(line.source) + "' is longer than a day of frames; wait less");
           }
           runFrames(static_cast<long>(frames));
         } else if constexpr (std::is_same_v<T, FramesCmd>) {
@@ -321,6 +321,7 @@ void SessionRunner::execute(const SessionLine& line, const std::string& file) {
 
 void SessionRunner::finish() {
   if (!result_.stopped && !result_.quit) runFrames(1);
+  if (ownTrace_) ownTrace_->commit();
 }
 
 namespace {
@@ -345,42 +346,65 @@ void collectTargets(const Command& command, std::vector<std::string>& out) {
 
 SessionResult SessionRunner::run(const SessionScript& script) {
   if (options_.recorder) options_.recorder->nameSession(script.file);
-  MemberAccess access(session_->app());
-  for (const SessionLine& line : script.lines) {
-    if (std::optional<std::string> why = refusal(line.command, options_.camera != nullptr)) {
-      out_ << script.file << ":" << line.line << ": " << *why << "\n";
-      if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, *why, true);
-      result_.stopped = true;
-      return result_;
+  // A whole script is checked before anything plays, so that a misspelt target stops it first.
+  {
+    MemberAccess access(session_->app());
+    for (const SessionLine& line : script.lines) {
+      if (!admit(line, script.file, access)) return result_;
     }
+  }
+  std::size_t next = 0;
+  return play(script.file, [&]() -> std::optional<SessionLine> {
+    if (next >= script.lines.size()) return std::nullopt;
+    return script.lines[next++];
+  });
+}
+
+SessionResult SessionRunner::run(SessionReader& reader) {
+  if (options_.recorder) options_.recorder->nameSession(reader.file());
+  return play(reader.file(), [&] { return reader.next(); });
+}
+
+bool SessionRunner::admit(const SessionLine& line, const std::string& file, MemberAccess& access) {
+  std::optional<std::string> why = refusal(line.command, options_.camera != nullptr);
+  if (!why) {
     std::vector<std::string> targets;
     collectTargets(line.command, targets);
     for (const std::string& target : targets) {
       if (!access.isKnownTarget(target)) {
-        out_ << script.file << ":" << line.line << ": unknown target '" << oneLine(target) << "'\n";
-        if (options_.recorder) {
-          options_.recorder->message(session_->app().time(), line.line, "unknown target '" + target + "'", true);
-        }
-        result_.stopped = true;
-        return result_;
+        why = "unknown target '" + cutForMessage(target) + "'";
+        break;
       }
     }
   }
-  std::size_t i = 0;
-  for (; i < script.lines.size(); ++i) {
-    if (!runLine(script.lines[i], script.file)) {
-      ++i;
-      break;
+  if (!why) return true;
+  out_ << file << ":" << line.line << ": " << oneLine(*why) << "\n";
+  if (options_.recorder) options_.recorder->message(session_->app().time(), line.line, *why, true);
+  result_.stopped = true;
+  return false;
+}
+
+SessionResult SessionRunner::play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine) {
+  MemberAccess access(session_->app());
+  // Each line is checked as it is read, just before it plays: a line the runner cannot play, or
+  // one that is not a command, stops the session there.
+  try {
+    while (std::optional<SessionLine> line = nextLine()) {
+      if (result_.quit) {
+        ++result_.checks;
+        fail(file, line->line, "not played: the application quit before this line");
+        continue;
+      }
+      if (!admit(*line, file, access)) break;
+      if (!runLine(*line, file) && !result_.quit) break;
     }
+  } catch (const SessionError& e) {
+    out_ << oneLine(e.what()) << "\n";
+    if (options_.recorder) options_.recorder->message(session_->app().time(), e.line(), e.reason(), true);
+    result_.stopped = true;
   }
-  if (result_.quit) {
-    for (; i < script.lines.size(); ++i) {
-      ++result_.checks;
-      fail(script.file, script.lines[i].line, "not played: the application quit before this line");
-    }
-  } else {
-    finish();
-  }
+  if (!result_.quit) finish();
+  if (ownTrace_) ownTrace_->commit();
   return result_;
 }
 
@@ -388,32 +412,31 @@ int runSessionFiles(const std::vector<std::string>& files, const content::Conten
                     const RunOptions& options, std::ostream& out) {
   int worst = 0;
   RunOptions sessionOptions = options;
+  // One trace for the whole run, opened before the first session so that an output that cannot be
+  // written stops the run before it plays, and put in place once every session has played.
+  std::unique_ptr<TraceWriter> trace;
+  if (!sessionOptions.trace && !sessionOptions.tracePath.empty()) {
+    trace = std::make_unique<TraceWriter>(sessionOptions.tracePath);
+    sessionOptions.trace = trace.get();
+  }
   for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      out << file << ":0: cannot be read\n";
-      worst = 2;
-      continue;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    SessionScript script;
+    std::optional<SessionReader> reader;
     try {
-      script = parseSession(file, text.str());
+      reader.emplace(file);
     } catch (const SessionError& e) {
       out << oneLine(e.what()) << "\n";
       worst = 2;
       continue;
     }
     SessionRunner runner(content, sessionOptions, out);
-    sessionOptions.appendTrace = true;
     runner.startUp();
-    SessionResult result = runner.run(script);
+    SessionResult result = runner.run(*reader);
     out << file << ": " << (result.checks - result.failures) << " passed, " << result.failures << " failed"
         << (result.stopped ? " (stopped)" : "") << "\n";
     if (options.recorder) options.recorder->endSession(result.checks - result.failures, result.failures, result.stopped);
     worst = std::max(worst, result.exitStatus());
   }
+  if (trace) trace->commit();
   return worst;
 }
 

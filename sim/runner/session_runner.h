@@ -4,6 +4,7 @@
 // be run (unknown name, ambiguous member) stops it.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -12,10 +13,12 @@
 
 #include "content/default_content.h"
 #include "sim/runner/app_session.h"
+#include "sim/session/session_reader.h"
 #include "sim/session/session_script.h"
 
 namespace ll::sim {
 
+class MemberAccess;
 class TraceWriter;
 namespace view {
 class FrameRecorder;
@@ -46,8 +49,8 @@ class SessionCamera {
 struct RunOptions {
   int fixedFrameRate = 0;  // --fps; 0 follows the content
   bool quiet = false;      // print failures only
-  std::string tracePath;   // --trace
-  bool appendTrace = false;  // later sessions of one run add to the same trace
+  std::string tracePath;   // --trace: a runner with no `trace` writes its own there
+  TraceWriter* trace = nullptr;  // the trace every session of one run writes to, when shared
   view::FrameRecorder* recorder = nullptr;  // --view: records the frames of every session for the page
   SessionCamera* camera = nullptr;          // none: the simulated kit is the camera
 };
@@ -71,9 +74,12 @@ class SessionRunner {
   bool runLine(const SessionLine& line, const std::string& file);
   // Runs a whole session on this start: every line, then one more frame.
   SessionResult run(const SessionScript& script);
+  // The same, playing each line as it is read: a session of any length runs in bounded memory.
+  SessionResult run(SessionReader& reader);
   // Runs frames as `frames N` does (fewer once the application quits).
   void runFrames(long count);
-  // The frame after the last line, so that input given on it is delivered.
+  // The frame after the last line, so that input given on it is delivered; then a trace of the
+  // runner's own is put in place (throws FileError when that fails).
   void finish();
 
   const SessionResult& result() const { return result_; }
@@ -83,6 +89,10 @@ class SessionRunner {
 
  private:
   void execute(const SessionLine& line, const std::string& file);
+  SessionResult play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine);
+  // Whether the line can be played here (a known target, a command this camera takes); else the
+  // session stops at it.
+  bool admit(const SessionLine& line, const std::string& file, MemberAccess& access);
   void afterFrame();
   void recordFrame();
   void queueClick(const SessionLine& line, const std::string& file, const ClickCmd& click);
@@ -94,7 +104,8 @@ class SessionRunner {
   RunOptions options_;
   std::ostream& out_;
   std::unique_ptr<AppSession> session_;
-  std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<TraceWriter> ownTrace_;  // when the options name a path but share no writer
+  TraceWriter* trace_ = nullptr;
   SessionResult result_;
   std::size_t logCursor_ = 0;  // absolute number of the first log line not yet used up
   std::map<std::uint64_t, std::size_t> playedCursors_;  // per animator: first played state not used up

@@ -1,6 +1,7 @@
 #include "sim/runner/trace_writer.h"
 
-#include <stdexcept>
+#include <cstdio>
+#include <ostream>
 
 #include "engine/tracking/tracked_target.h"
 
@@ -26,7 +27,7 @@ std::string jsonText(const std::string& s) {
   return out + "\"";
 }
 
-void writeNode(std::ofstream& out, const SceneObject& node, bool& first) {
+void writeNode(std::ostream& out, const SceneObject& node, bool& first) {
   if (!node.activeInHierarchy()) return;
   Vec3 p = node.position();
   Vec3 e = toEuler(node.rotation());
@@ -40,27 +41,31 @@ void writeNode(std::ofstream& out, const SceneObject& node, bool& first) {
 
 }  // namespace
 
-TraceWriter::TraceWriter(const std::string& path, bool append)
-    : out_(path, append ? std::ios::app : std::ios::trunc), path_(path) {
-  if (!out_) throw std::runtime_error(path + ": cannot be written");
+TraceWriter::TraceWriter(const std::string& path) : out_(path) {}
+
+void TraceWriter::put() {
+  out_.write(line_.view());
+  line_.str(std::string());
 }
 
 void TraceWriter::sessionLine(const std::string& file, int line, double time) {
-  out_ << "{\"line\":" << line << ",\"file\":" << jsonText(file) << ",\"t\":" << time << "}\n";
+  line_ << "{\"line\":" << line << ",\"file\":" << jsonText(file) << ",\"t\":" << time << "}\n";
+  put();
 }
 
 void TraceWriter::frame(Application& app) {
-  out_ << "{\"frame\":" << app.frameCount() << ",\"t\":" << app.time() << ",\"seen\":[";
+  line_ << "{\"frame\":" << app.frameCount() << ",\"t\":" << app.time() << ",\"seen\":[";
   bool first = true;
   for (TrackedTarget* t : app.findComponents<TrackedTarget>()) {
     if (!t->isTracked()) continue;
-    out_ << (first ? "" : ",") << jsonText(t->targetName);
+    line_ << (first ? "" : ",") << jsonText(t->targetName);
     first = false;
   }
-  out_ << "],\"nodes\":[";
+  line_ << "],\"nodes\":[";
   first = true;
-  for (const SceneObject* root : app.roots()) writeNode(out_, *root, first);
-  out_ << "]}\n";
+  for (const SceneObject* root : app.roots()) writeNode(line_, *root, first);
+  line_ << "]}\n";
+  put();
 }
 
 }  // namespace ll::sim

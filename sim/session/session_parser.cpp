@@ -1,10 +1,11 @@
 #include "sim/session/session_script.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <string_view>
 #include <utility>
+
+#include "engine/core/log.h"
 
 namespace ll::sim {
 namespace {
@@ -154,7 +155,7 @@ class LineParser {
       char c = text[i++];
       if (c == '"') {
         if (i < text.size() && !isBlank(text[i]) && text[i] != '#') {
-          fail("missing space after " + std::string(text.substr(start, i - start)));
+          fail("missing space after " + cutForMessage(text.substr(start, i - start)));
         }
         return i;
       }
@@ -172,7 +173,7 @@ class LineParser {
         // Take a whole UTF-8 sequence so that the message stays valid text.
         size_t end = i;
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        fail("unknown escape '\\" + std::string(text.substr(i - 1, end - i + 1)) +
+        fail("unknown escape '\\" + cutForMessage(text.substr(i - 1, end - i + 1)) +
              "' (use \\\", \\\\ or \\n)");
       }
     }
@@ -185,7 +186,7 @@ class LineParser {
       if (text[i] == '"') {
         size_t end = i;
         while (end < text.size() && !isBlank(text[end])) ++end;
-        fail("stray quote in '" + std::string(text.substr(start, end - start)) + "' (quote the whole word)");
+        fail("stray quote in '" + cutForMessage(text.substr(start, end - start)) + "' (quote the whole word)");
       }
       word.text += text[i++];
     }
@@ -195,6 +196,8 @@ class LineParser {
   std::string written(size_t k) const {
     return source_.substr(words_[k].begin, words_[k].end - words_[k].begin);
   }
+  // A word as a message echoes it: cut, so that a 10 MB word gives a short line.
+  std::string shown(size_t k) const { return cutForMessage(written(k)); }
   bool bare(size_t k, std::string_view keyword) const {
     return k < words_.size() && !words_[k].quoted && words_[k].text == keyword;
   }
@@ -206,24 +209,24 @@ class LineParser {
   }
   void endsAfter(size_t count) const {
     if (words_.size() <= count) return;
-    fail("unexpected '" + written(count) + "' after '" + source_.substr(0, words_[count - 1].end) + "'");
+    fail("unexpected '" + shown(count) + "' after '" + cutForMessage(source_.substr(0, words_[count - 1].end)) + "'");
   }
 
   double number(size_t k) const { return number(words_[k].text); }
   double number(std::string_view s) const {
     std::optional<double> value = toNumber(s);
-    if (!value) fail("bad number '" + std::string(s) + "'");
+    if (!value) fail("bad number '" + cutForMessage(s) + "'");
     return *value;
   }
 
   std::string nonEmpty(size_t k, const std::string& what) const {
-    if (words_[k].text.empty()) fail("empty " + what + " in '" + source_ + "'");
+    if (words_[k].text.empty()) fail("empty " + what + " in '" + cutForMessage(source_) + "'");
     return words_[k].text;
   }
 
   MemberPath member(size_t k) const {
     std::optional<MemberPath> path = toMember(words_[k].text);
-    if (!path) fail("bad member '" + words_[k].text + "' (write Type.member or Type[object].member)");
+    if (!path) fail("bad member '" + cutForMessage(words_[k].text) + "' (write Type.member or Type[object].member)");
     return std::move(*path);
   }
 
@@ -241,7 +244,7 @@ class LineParser {
       selector.what = std::move(*path);
       return selector;
     }
-    fail("bad selector '" + s + "' (write TARGET:NAME or Type.member)");
+    fail("bad selector '" + cutForMessage(s) + "' (write TARGET:NAME or Type.member)");
   }
 
   // Numbers from word `from` to the end of the line.
@@ -272,7 +275,7 @@ class LineParser {
     if (name == "toggle") return toggleCmd();
     if (name == "key") {
       takes(2, 2, "'key' takes KEY (known: escape)");
-      if (words_[1].text != "escape") fail("unknown key '" + words_[1].text + "' (known: escape)");
+      if (words_[1].text != "escape") fail("unknown key '" + cutForMessage(words_[1].text) + "' (known: escape)");
       return KeyCmd{words_[1].text};
     }
     if (name == "click") return clickCmd();
@@ -280,25 +283,24 @@ class LineParser {
     if (name == "dump") {
       endsAfter(2);
       if (words_.size() == 1) return DumpCmd{};
-      if (!isIdentifier(words_[1].text)) fail("'dump' takes an optional type name, got '" + written(1) + "'");
+      if (!isIdentifier(words_[1].text)) fail("'dump' takes an optional type name, got '" + shown(1) + "'");
       return DumpCmd{words_[1].text};
     }
-    fail("unknown command '" + name + "'");
+    fail("unknown command '" + cutForMessage(name) + "'");
   }
 
   Command waitCmd() const {
     takes(2, 2, "'wait' takes SECONDS");
     double seconds = number(1);
-    if (seconds < 0) fail("'wait' needs seconds >= 0, got '" + written(1) + "'");
+    if (seconds < 0) fail("'wait' needs seconds >= 0, got '" + shown(1) + "'");
     return WaitCmd{seconds};
   }
 
   Command framesCmd() const {
     takes(2, 2, "'frames' takes COUNT");
     double count = number(1);
-    if (count < 0 || count > INT_MAX || std::floor(count) != count) {
-      fail("'frames' needs a whole number >= 0, got '" + written(1) + "'");
-    }
+    if (count < 0 || std::floor(count) != count) fail("'frames' needs a whole number >= 0, got '" + shown(1) + "'");
+    if (count > kMaxFramesPerLine) fail("'frames " + shown(1) + "' is longer than a day of frames; run fewer");
     return FramesCmd{static_cast<int>(count)};
   }
 
@@ -332,7 +334,7 @@ class LineParser {
     for (size_t k : {size_t{1}, size_t{2}}) {
       const double v = k == 1 ? x : y;
       if (v < 0 || v > kMaxPixel) {
-        fail("'click' needs pixel coordinates from 0 to " + std::to_string(kMaxPixel) + ", got '" + written(k) + "'");
+        fail("'click' needs pixel coordinates from 0 to " + std::to_string(kMaxPixel) + ", got '" + shown(k) + "'");
       }
     }
     return ClickCmd{x, y};
@@ -341,7 +343,7 @@ class LineParser {
   Command toggleCmd() const {
     takes(3, 3, "'toggle' takes SELECTOR and on or off");
     const std::string& state = words_[2].text;
-    if (state != "on" && state != "off") fail("'toggle' needs on or off, got '" + written(2) + "'");
+    if (state != "on" && state != "off") fail("'toggle' needs on or off, got '" + shown(2) + "'");
     return ToggleCmd{selector(1), state == "on"};
   }
 
@@ -378,7 +380,7 @@ class LineParser {
       expect.negated = true;
       ++at;
     }
-    if (at >= words_.size()) fail("'expect " + expect.member.text + "' takes VALUE or not VALUE");
+    if (at >= words_.size()) fail("'expect " + cutForMessage(expect.member.text) + "' takes VALUE or not VALUE");
     expect.value = value(at);
     return expect;
   }
@@ -415,12 +417,12 @@ class LineParser {
   ExpectedValue tuple(size_t k) const {
     std::string_view rest = std::string_view(source_).substr(words_[k].begin);
     size_t close = rest.find(')');
-    if (close == std::string_view::npos) fail("unclosed '(' in '" + std::string(rest) + "'");
+    if (close == std::string_view::npos) fail("unclosed '(' in '" + cutForMessage(rest) + "'");
     std::string_view after = trim(rest.substr(close + 1));
     if (!after.empty()) {
       std::string_view first = after.substr(0, after.find_first_of(" \t"));
-      fail("unexpected '" + std::string(first) + "' after '" +
-           source_.substr(0, words_[k].begin + close + 1) + "'");
+      fail("unexpected '" + cutForMessage(first) + "' after '" +
+           cutForMessage(source_.substr(0, words_[k].begin + close + 1)) + "'");
     }
     ExpectedValue value;
     value.written = std::string(rest.substr(0, close + 1));
@@ -455,7 +457,7 @@ class LineParser {
       value.kind = ExpectedValue::Kind::LocMember;
       value.member = std::move(*path);
     } else {
-      fail(usage + ", got '" + key.text + "'");
+      fail(usage + ", got '" + cutForMessage(key.text) + "'");
     }
     return value;
   }
@@ -470,25 +472,6 @@ class LineParser {
 
 std::optional<SessionLine> parseSessionLine(const std::string& file, int line, const std::string& text) {
   return LineParser(file, line).parse(text);
-}
-
-SessionScript parseSession(const std::string& file, const std::string& text) {
-  SessionScript script;
-  script.file = file;
-  std::string_view rest = text;
-  // Some editors start UTF-8 files with a byte order mark; it is not part of the first command.
-  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-  int line = 0;
-  while (!rest.empty()) {
-    ++line;
-    size_t end = rest.find('\n');
-    std::string_view physical = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (std::optional<SessionLine> parsed = LineParser(file, line).parse(physical)) {
-      script.lines.push_back(std::move(*parsed));
-    }
-  }
-  return script;
 }
 
 }  // namespace ll::sim

@@ -57,6 +57,10 @@ struct ExpectedValue {
   std::string written;               // as written, for messages
 };
 
+// The most frames one line may run: a day at the highest frame rate (1000 a second). More would
+// never finish, and would overflow the frame count.
+constexpr double kMaxFramesPerLine = 86400.0 * 1000;
+
 struct WaitCmd { double seconds; };
 struct FramesCmd { int count; };
 struct ShowCmd {
@@ -104,7 +108,7 @@ struct SessionScript {
   std::vector<SessionLine> lines;
 };
 
-// Parses a whole session text. Throws SessionError(file, line, reason) at the first line that is
+// Parses a whole session text (through a SessionReader, session_reader.cpp). Throws SessionError(file, line, reason) at the first line that is
 // not a valid command (unknown command, bad number, missing or extra argument, unclosed quote).
 // Target names are not checked here: the runner checks them against the content it runs on.
 SessionScript parseSession(const std::string& file, const std::string& text);

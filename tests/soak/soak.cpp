@@ -19,6 +19,7 @@
 #include "engine/tracking/tracking_kit.h"
 #include "engine/tween/tween_runner.h"
 #include "sim/runner/session_runner.h"
+#include "tests/soak/resident_memory.h"
 #include "tests/soak/scene_catalogue.h"
 #include "tests/soak/soak_generator.h"
 #include "tracking/anchor_card.h"
@@ -123,6 +124,8 @@ class Soak {
     report_.simulatedSeconds = app_.time();
     report_.logLinesWritten = app_.log().totalWritten();
     report_.atEnd = holdings();
+    report_.residentAtEnd = residentBytes();
+    report_.byDesignAtEnd = bytesHeldByDesign(app_);
     countStates();
     catalogue_.refresh();
     report_.unreachableControls = catalogue_.unreachable();
@@ -183,6 +186,10 @@ class Soak {
       runLine(one);
       ++report_.frames;
       checkFrame(nullptr);
+      if (report_.frames == options_.frames / 2) {
+        report_.residentAtHalf = residentBytes();
+        report_.byDesignAtHalf = bytesHeldByDesign(app_);
+      }
     }
   }
 
@@ -327,6 +334,24 @@ class Soak {
     bounded("routines", a.routines, b.routines);
     bounded("tweens", a.tweens, b.tweens);
     bounded("event subscribers", a.subscribers, b.subscribers);
+    checkResidentMemory();
+  }
+
+  void checkResidentMemory() {
+    if (!kResidentMemoryIsMeaningful || options_.frames < options_.residentCheckFrom || report_.residentAtHalf == 0 ||
+        report_.residentAtEnd == 0) {
+      return;
+    }
+    report_.residentChecked = true;
+    const std::size_t byDesign =
+        report_.byDesignAtEnd > report_.byDesignAtHalf ? report_.byDesignAtEnd - report_.byDesignAtHalf : 0;
+    // Twice what they gained: a buffer that grows leaves the pages of the one it replaced behind.
+    const std::size_t allowed = report_.residentAtHalf + report_.residentAtHalf / 100 + 2 * byDesign;
+    if (report_.residentAtEnd > allowed) {
+      violation("resident memory grew over the second half from " + std::to_string(report_.residentAtHalf) +
+                " to " + std::to_string(report_.residentAtEnd) + " bytes, more than 1% beyond twice the " +
+                std::to_string(byDesign) + " bytes the log and the played lists gained");
+    }
   }
 
   SoakOptions options_;
@@ -373,6 +398,13 @@ void printReport(const SoakReport& report, std::ostream& out) {
   for (int q = 0; q < 4; ++q) printHoldings(out, std::string("at rest, ") + quarters[q] + " quarter", report.floor[q]);
   for (int q = 0; q < 4; ++q) printHoldings(out, std::string("peak, ") + quarters[q] + " quarter", report.peak[q]);
   printHoldings(out, "at the end", report.atEnd);
+  out << "  resident memory: " << report.residentAtHalf / 1024 << " KiB at the half, " << report.residentAtEnd / 1024
+      << " KiB at the end; the log and the played lists held " << report.byDesignAtHalf / 1024 << " KiB, then "
+      << report.byDesignAtEnd / 1024 << " KiB"
+      << (report.residentChecked ? ""
+          : kResidentMemoryIsMeaningful ? " (not checked: a short run is still warming up)"
+                                        : " (not checked: AddressSanitizer holds freed memory back)")
+      << "\n";
   if (!report.unreachableControls.empty()) {
     out << "  controls no selector reaches:";
     for (const std::string& c : report.unreachableControls) out << " " << c << ";";

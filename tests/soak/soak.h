@@ -10,7 +10,10 @@
 //   - every running routine belongs to a live component;
 //   - a generated line always runs (the runner never stops) and the application never quits;
 //   - what the scene holds at rest (objects, components, routines, tweens, subscribers) does not
-//     grow over the second half of the run (the last quarter's floor against the third's).
+//     grow over the second half of the run (the last quarter's floor against the third's);
+//   - the process's resident memory grows over the second half of the run by no more than 1%,
+//     beyond what the log and the played lists gained (in runs of 300,000 frames or more, and not
+//     under AddressSanitizer).
 // What grows by design is measured and reported, not bounded: the log, the animators' played
 // lists, and a trail's points while it runs.
 
@@ -31,6 +34,9 @@ struct SoakOptions {
   std::string recordPath;       // when set, the generated session is written there as it runs
   long sampleEvery = 50;        // frames between samples of what the scene holds
   std::size_t keepViolations = 20;  // distinct messages kept; every violation is counted
+  // Resident memory is checked only in runs at least this long: a shorter one is still warming up
+  // (the first board built, the first tweens pooled), and its figure is reported alone.
+  long residentCheckFrom = 300'000;
 };
 
 // What the scene holds at one moment. The first group must stay bounded; the second grows by design.
@@ -70,6 +76,11 @@ struct SoakReport {
   };
   std::vector<Violation> distinctViolations;
   std::vector<std::string> unreachableControls;
+  // Resident memory at the run's half and at its end, and what the log and the played lists held
+  // then; `residentChecked` is false where the figure means nothing (under AddressSanitizer).
+  std::size_t residentAtHalf = 0, residentAtEnd = 0;
+  std::size_t byDesignAtHalf = 0, byDesignAtEnd = 0;
+  bool residentChecked = false;
   // The least and the most held in each quarter of the run.
   Holdings floor[4], peak[4], atEnd;
 };

@@ -12,6 +12,7 @@
 
 #include "sim/runner/session_runner.h"
 #include "tests/soak/harness.h"
+#include "tests/soak/resident_memory.h"
 
 namespace ll::soak {
 namespace {
@@ -41,6 +42,16 @@ TEST_P(AShortSoak, BreaksNoPromiseInAnyFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, AShortSoak, ::testing::Values(1, 2, 3));
+
+TEST(Soak, ResidentMemoryStaysFlatOverTheSecondHalfOfALongRun) {
+  if (!kResidentMemoryIsMeaningful) GTEST_SKIP() << "AddressSanitizer holds freed memory back";
+  SoakOptions options;
+  options.seed = 4;
+  options.frames = options.residentCheckFrom;
+  const SoakReport report = runSoak(defaultContent(), options);
+  EXPECT_TRUE(report.residentChecked) << reportOf(report);
+  EXPECT_EQ(report.violations, 0) << reportOf(report);
+}
 
 TEST(Soak, ExercisesEveryKindOfCommandTheCameraAndTheUserGive) {
   // A generator that stopped producing some kind of input would leave its faults unfound.

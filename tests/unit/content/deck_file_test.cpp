@@ -30,8 +30,16 @@ TEST(DeckFile, RefusesAMalformedDeckNamingTheFileTheLineAndTheReason) {
       {"duplicate number", "TransactionNumber,UsingCards\nT-00,\nT-01,\n\nT-00,T-01\n", 5,
        "duplicate transaction number 'T-00', first on line 2"},
       {"duplicate of a row spanning lines",
-       "TransactionNumber,UsingCards\n\"T-00\",\"T-01\nC-01\"\nT-00,\n", 4,
-       "duplicate transaction number 'T-00', first on line 2"},
+       "TransactionNumber,UsingCards\n\"T-02\",\"T-01\nC-01\"\nT-02,\n", 4,
+       "duplicate transaction number 'T-02', first on line 2"},
+      {"unknown used card", "TransactionNumber,UsingCards\nT-03,T-01 T-99 C-01\n", 2,
+       "unknown card 'T-99' in UsingCards (the kit's cards are T-00, T-01, T-02, T-03, T-04, T-05, T-06, C-01, C-02)"},
+      {"unknown card number", "TransactionNumber,UsingCards\nT-00,\nPage-1,\n", 3,
+       "unknown card 'Page-1' (the kit's cards are T-00, T-01, T-02, T-03, T-04, T-05, T-06, C-01, C-02)"},
+      {"more used cards than boxes", "TransactionNumber,UsingCards\nT-04,T-02 T-03 C-02 C-01\n", 2,
+       "T-04 lists 4 used cards, but the card has 3 boxes for them"},
+      {"used cards on a card without boxes", "TransactionNumber,UsingCards\nT-00,T-01\n", 2,
+       "T-00 lists 1 used card, but the card has 0 boxes for them"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,9 +68,9 @@ TEST(DeckFile, SplitsThePicturesOnSpaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
-    auto deck = parseDeck("TransactionNumber,UsingCards\nT-09,\"" + std::string(c.cell) + "\"\n", "deck.csv");
+    auto deck = parseDeck("TransactionNumber,UsingCards\nT-02,\"" + std::string(c.cell) + "\"\n", "deck.csv");
     ASSERT_EQ(deck.size(), 1u);
-    EXPECT_EQ(deck[0]->transactionNumber, "T-09");
+    EXPECT_EQ(deck[0]->transactionNumber, "T-02");
     EXPECT_EQ(deck[0]->usingCards, c.pictures);
   }
 }

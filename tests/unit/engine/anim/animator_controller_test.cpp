@@ -222,13 +222,17 @@ TEST_F(AnimatorLibraryFolder, ReportsWhatCannotBeReadAtLineZeroAndMalformedFiles
       EXPECT_NE(e.reason().find(c.reasonPart), std::string::npos) << e.reason();
     }
   }
-  for (const std::string& path : {(dir_ / "absent.anim").string(), dir_.string()}) {
+  const std::pair<std::string, std::string> unreadable[] = {
+      {(dir_ / "absent.anim").string(), "cannot be read: No such file or directory"},
+      {dir_.string(), "is a directory, not a file"},
+  };
+  for (const auto& [path, reason] : unreadable) {
     try {
       AnimatorController::load(path);
       ADD_FAILURE() << path << ": read";
     } catch (const AnimatorFileError& e) {
       EXPECT_EQ(e.line(), 0) << path;
-      EXPECT_EQ(e.reason().rfind("cannot be read: ", 0), 0u) << e.reason();
+      EXPECT_EQ(e.reason(), reason);
     }
   }
 }

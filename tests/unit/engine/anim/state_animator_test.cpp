@@ -407,5 +407,25 @@ TEST_F(StateAnimatorTest, ShowsItsStateAndParametersAsMembers) {
   EXPECT_EQ(state(), "Open");
 }
 
+TEST_F(StateAnimatorTest, AClipFarShorterThanAFrameIsLoggedOnceForAllItsAnimators) {
+  const std::string flicker =
+      "controller Flicker\n"
+      "default On\n"
+      "state On clip=on length=0.00001\n"
+      "  to Off\n"
+      "state Off clip=off length=0.00001\n"
+      "  to On\n";
+  makeDoor(flicker);
+  {
+    Application::BuildScope scope(app);
+    app.createObject("Lamp").addComponent<StateAnimator>().controller = animator->controller;
+  }
+  runFrames(30);
+  const std::vector<std::string> logged = errors();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("clip ends in one frame in controller 'Flicker'"), std::string::npos) << logged[0];
+  EXPECT_EQ(app.frameCount(), 30u);
+}
+
 }  // namespace
 }  // namespace ll

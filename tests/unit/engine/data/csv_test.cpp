@@ -107,14 +107,18 @@ TEST_F(CsvFile, ReadsTheFileByteForByte) {
 
 TEST_F(CsvFile, ReportsAFileThatCannotBeReadAtLineZero) {
   std::filesystem::create_directories(dir_);
-  for (const std::string& path : {(dir_ / "absent.csv").string(), dir_.string()}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir_ / "absent.csv").string(), "cannot be read: No such file or directory"},
+      {dir_.string(), "is a directory, not a file"},
+  };
+  for (const auto& [path, reason] : cases) {
     try {
       readCsvFile(path);
       ADD_FAILURE() << path << ": read";
     } catch (const CsvError& e) {
       EXPECT_EQ(e.file(), path);
       EXPECT_EQ(e.line(), 0);
-      EXPECT_EQ(e.reason().rfind("cannot be read: ", 0), 0u) << e.reason();
+      EXPECT_EQ(e.reason(), reason);
     }
   }
 }

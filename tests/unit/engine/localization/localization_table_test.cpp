@@ -135,3 +135,68 @@ TEST(LocalizationTable, ReturnsAMissingKeyItselfAndReportsIt) {
 
 }  // namespace
 }  // namespace ll
+
+namespace ll {
+namespace {
+
+void expectRefused(const std::string& text, int line, const std::string& reason,
+                   const std::vector<std::string>& languages = {}) {
+  try {
+    LocalizationTable::fromCsv(text, "loc.csv", languages);
+    ADD_FAILURE() << reason << ": accepted";
+  } catch (const CsvError& e) {
+    EXPECT_EQ(e.line(), line) << e.what();
+    EXPECT_EQ(e.reason(), reason);
+  }
+}
+
+TEST(LocalizationTable, RefusesBytesThatAreNotUtf8TextAtTheirLineAndColumn) {
+  struct Case {
+    std::string text;
+    int line;
+    std::string reason;
+  };
+  const std::string utf8 = "; the sheet must be UTF-8 text";
+  const Case cases[] = {
+      {"Key,English\nA,ab\xff\xfe\n", 2, "column 5: invalid UTF-8 byte 0xFF" + utf8},
+      {"Key,English\r\nA,\xd0\x96\xd0\x96\xc0\xaf\n", 2, "column 5: an overlong UTF-8 form (byte 0xC0)" + utf8},
+      {"Key,English\nA,\xe0\x80\xaf\n", 2, "column 3: an overlong UTF-8 form (byte 0xE0)" + utf8},
+      {"Key,English\n\nA,\"x\ny\xed\xa0\x80\"\n", 4, "column 2: a UTF-16 surrogate written as UTF-8" + utf8},
+      {"Key,English\rA,\xf4\x90\x80\x80\r", 2, "column 3: a code point past U+10FFFF" + utf8},
+      {"Key,English\nA,\xe2\x80", 2, "column 3: a UTF-8 sequence cut short (byte 0xE2)" + utf8},
+      {std::string("Key,English\nA,a\0b\n", 18), 2, "column 4: a NUL byte" + utf8},
+      {"\xff\xfeK\0e\0y\0", 1, "the sheet is UTF-16, not UTF-8: save it as UTF-8"},
+      {std::string("K\0e\0y\0,\0", 8), 1, "the sheet is UTF-16, not UTF-8: save it as UTF-8"},
+  };
+  for (const Case& c : cases) expectRefused(c.text, c.line, c.reason);
+  EXPECT_EQ(LocalizationTable::fromCsv("\xEF\xBB\xBFKey,English\nA,\xf0\x9f\x98\x80 \xd0\x96\n", "loc.csv").size(), 1u);
+}
+
+TEST(LocalizationTable, NeedsEveryLanguageAskedForInItsHeader) {
+  expectRefused("Key,English,Russisch\nA,a,b\n", 1,
+                "missing column 'Russian': the header must name Key, English, Russian (it is Key,English,Russisch)",
+                {"English", "Russian"});
+  EXPECT_EQ(LocalizationTable::fromCsv("Key,Russian,English\nA,a,b\n", "loc.csv", {"English", "Russian"}).size(), 1u);
+}
+
+TEST(LocalizationTable, ReportsAQuoteLeftOpenInTheMiddleOfTheSheetWhereItOpened) {
+  expectRefused("Key,English,Russian\nA,\"open,a\nB,b,b\nC,\"c\",c\n", 2,
+                "unclosed quote: the quoted field runs on to line 4 (close it with \")");
+  expectRefused("Key,English\nA,\"open\n\"B\",b\n", 2, "unclosed quote: the quoted field runs on to line 3 (close it with \")");
+}
+
+TEST(LocalizationTable, AnEmptyCellIsShownEmptyAndRaisesEmptyText) {
+  LocalizationTable table = LocalizationTable::fromCsv(kSheet, "loc.csv");
+  std::vector<std::string> raised;
+  table.emptyText.subscribe([&](const std::string& key, const std::string& language) {
+    raised.push_back(key + "/" + language);
+  });
+  EXPECT_EQ(table.localize("App.Empty"), "Nothing here");
+  table.setCurrentLanguage("Russian");
+  EXPECT_EQ(table.localize("App.Empty"), "");
+  EXPECT_EQ(table.localize("App.Loading"), "Загружаем реестр…");
+  EXPECT_EQ(raised, (std::vector<std::string>{"App.Empty/Russian"}));
+}
+
+}  // namespace
+}  // namespace ll

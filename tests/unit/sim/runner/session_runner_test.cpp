@@ -239,7 +239,7 @@ TEST(SessionRunner, RunsEachFileOnAFreshStartAndReturnsTheWorstStatus) {
   }
   std::ostringstream out;
   runSessionFiles({missing, startsFresh}, content, options, out);
-  EXPECT_TRUE(has(out.str(), missing + ":0: cannot be read\n")) << out.str();
+  EXPECT_TRUE(has(out.str(), missing + ":0: cannot be read: No such file or directory\n")) << out.str();
   EXPECT_TRUE(has(out.str(), startsFresh + ": 4 passed, 0 failed\n")) << out.str();
 }
 

@@ -172,7 +172,7 @@ TEST(SessionParser, RefusesAnInvalidLineNamingItsLineAndWhatIsWrong) {
       {"wait -1", "'wait' needs seconds >= 0, got '-1'"},
       {"wait", "'wait' takes SECONDS"},
       {"frames 2.5", "'frames' needs a whole number >= 0, got '2.5'"},
-      {"frames 1e10", "'frames' needs a whole number >= 0, got '1e10'"},
+      {"frames 1e10", "'frames 1e10' is longer than a day of frames; run fewer"},
       {"show T-01 1 2", "'show' takes TARGET and 0, 3 or 6 numbers"},
       {"show T-01 1 x 3", "bad number 'x'"},
       {"show T-01 1 2 3 4 5 6 7", "unexpected '7' after 'show T-01 1 2 3 4 5 6'"},
@@ -215,6 +215,12 @@ TEST(SessionParser, RefusesAnInvalidLineNamingItsLineAndWhatIsWrong) {
       {"click 5 nan", "bad number 'nan'"},
       {"click -1 5", "'click' needs pixel coordinates from 0 to 100000, got '-1'"},
       {"click 5 1e6", "'click' needs pixel coordinates from 0 to 100000, got '1e6'"},
+      {"frames 86400001", "'frames 86400001' is longer than a day of frames; run fewer"},
+      {"frames 2147483647", "'frames 2147483647' is longer than a day of frames; run fewer"},
+      // Hostile words are echoed cut, however long they are.
+      {"frames " + std::string(1'000'000, '7'),
+       "bad number '" + std::string(80, '7') + "\u2026[999920 more bytes]'"},
+      {std::string(1'000'000, 'x'), "unknown command '" + std::string(80, 'x') + "\u2026[999920 more bytes]'"},
   };
   for (const Case& c : cases) {
     // The bad line comes after a command, a blank and a comment: all three count as lines.

@@ -1,0 +1,128 @@
+#include "engine/data/output_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "engine/data/file_kind.h"
+
+namespace ll {
+
+namespace fs = std::filesystem;
+
+void requireReplaceableTarget(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_type::not_found) return;
+  if (error) throw FileError(path, error.message());
+  if (status.type() == fs::file_type::symlink) {
+    throw FileError(path, "is a symbolic link; it is not followed, so name the file itself or remove the link");
+  }
+  if (status.type() != fs::file_type::regular) {
+    throw FileError(path, "is " + fileKindName(status.type()) + ", not a file; name a file to write");
+  }
+}
+
+namespace {
+
+// A name beside the target that no other writer uses: hidden, marked as unfinished, with a random
+// part so that two runs writing the same target do not share it.
+std::string temporaryNameFor(const fs::path& target, unsigned number) {
+  fs::path name = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(number) + ".part");
+  return name.string();
+}
+
+unsigned randomSeed() {
+  std::random_device device;
+  return device() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  requireReplaceableTarget(path_);
+  const fs::path target(path_);
+  if (target.filename().empty()) throw FileError(path_, "names a folder, not a file");
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    throw FileError(path_, "its folder " + folder.string() + " does not exist");
+  }
+  std::minstd_rand numbers(randomSeed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = temporaryNameFor(target, static_cast<unsigned>(numbers()));
+    errno = 0;
+    // "x": created here or not at all, so an existing file (or a link planted under that name)
+    // is never written through.
+    file_ = std::fopen(temporary_.c_str(), "wbx");
+    if (file_ != nullptr) return;
+    if (errno != EEXIST) break;
+  }
+  const int reason = errno;
+  temporary_.clear();
+  throw FileError(path_, "cannot be written: " + systemReason(reason, "cannot create a file beside it"));
+}
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::write(std::string_view bytes) {
+  if (!failure_.empty()) throw FileError(path_, failure_);
+  if (file_ == nullptr) throw FileError(path_, "was already closed; nothing more can be written");
+  if (bytes.empty()) return;
+  errno = 0;
+  const std::size_t put = std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  written_ += put;
+  if (put != bytes.size()) fail(errno, "cannot be written");
+}
+
+void OutputFile::commit() {
+  if (committed_) return;
+  if (!failure_.empty()) throw FileError(path_, failure_);
+  errno = 0;
+  if (std::fflush(file_) != 0) fail(errno, "cannot be written");
+  std::FILE* file = std::exchange(file_, nullptr);
+  errno = 0;
+  if (std::fclose(file) != 0) fail(errno, "cannot be closed");
+  // The target is checked again: something may have been put there during the run.
+  try {
+    requireReplaceableTarget(path_);
+  } catch (const FileError& e) {
+    failure_ = e.reason();
+    discard();
+    throw;
+  }
+  std::error_code error;
+  // A replaced file keeps its permissions.
+  const fs::file_status old = fs::status(path_, error);
+  if (!error && old.type() == fs::file_type::regular) fs::permissions(temporary_, old.permissions(), error);
+  error.clear();
+  fs::rename(temporary_, path_, error);
+  if (error) fail(error.value(), "cannot be renamed into place");
+  committed_ = true;
+}
+
+void OutputFile::fail(int error, const char* fallback) {
+  failure_ = "cannot be written: " + systemReason(error, fallback);
+  discard();
+  throw FileError(path_, failure_);
+}
+
+void OutputFile::discard() {
+  if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
+  if (!committed_ && !temporary_.empty()) {
+    std::error_code ignored;
+    fs::remove(temporary_, ignored);
+    temporary_.clear();
+  }
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  OutputFile out(path);
+  out.write(bytes);
+  out.commit();
+}
+
+}  // namespace ll

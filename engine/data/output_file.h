@@ -1,0 +1,55 @@
+#pragma once
+// Writing an output so that nothing is lost: the bytes go to a temporary file beside the target,
+// every write and the final flush and close are checked, and only a complete file is renamed over
+// the target. A failure (a full disk, a removed folder) leaves the target as it was and throws
+// the system's reason. The target must be a regular file or not exist yet: a symbolic link is
+// refused rather than followed, and so is anything else (a FIFO, a device, a directory).
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/data/file_error.h"
+
+namespace ll {
+
+class OutputFile {
+ public:
+  // Checks the target and creates the temporary file, so that a missing folder or a refused
+  // target is reported before any work is done. Throws FileError naming `path`.
+  explicit OutputFile(std::string path);
+  // Removes the temporary file unless commit() succeeded; the target is left untouched.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Appends bytes; throws FileError with the system's reason when they cannot be written. After a
+  // failure every further write and commit() throw the same error.
+  void write(std::string_view bytes);
+  // Flushes, closes and renames the temporary file over the target. Throws FileError on failure,
+  // leaving the target as it was. A second call is a no-op.
+  void commit();
+
+  const std::string& path() const { return path_; }
+  std::size_t bytesWritten() const { return written_; }
+
+ private:
+  [[noreturn]] void fail(int error, const char* fallback);
+  void discard();
+
+  std::string path_;
+  std::string temporary_;
+  std::FILE* file_ = nullptr;
+  std::size_t written_ = 0;
+  bool committed_ = false;
+  std::string failure_;  // the reason of the first failure, repeated by every later call
+};
+
+// Refuses a target that may not be replaced: a symbolic link, or anything but a regular file.
+// A target that does not exist yet is fine. Throws FileError naming `path`.
+void requireReplaceableTarget(const std::string& path);
+
+// Writes the whole text to `path` through an OutputFile.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace ll

@@ -1,0 +1,25 @@
+# Runs `ledgerlens ARGS` in a fresh folder WORK holding two sessions, s1.session and s2.session
+# (copies of SESSION), where an output must be refused: exit status 2, EXPECTED in the output, and
+# both sessions left byte for byte as they were.
+string(REPLACE "," ";" ARGS "${ARGS}")
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+configure_file(${SESSION} ${WORK}/s1.session COPYONLY)
+configure_file(${SESSION} ${WORK}/s2.session COPYONLY)
+execute_process(COMMAND ${LEDGERLENS} ${ARGS} WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "expected exit status 2, got ${status}:\n${output}")
+endif()
+string(FIND "${output}" "${EXPECTED}" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "expected '${EXPECTED}' in the output, got:\n${output}")
+endif()
+file(SHA256 ${SESSION} original)
+foreach(copy s1.session s2.session)
+  file(SHA256 ${WORK}/${copy} now)
+  if(NOT now STREQUAL original)
+    message(FATAL_ERROR "${copy} was changed by: ledgerlens ${ARGS}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
