@@ -5,40 +5,34 @@
 //
 //   {"frame":0,"items":[{"name":"T-03","corners":[[x,y],[x,y],[x,y],[x,y]],"measured":true}]}
 //
-// The lines go to a file beside FILE, renamed to FILE by finish(): FILE is never left half
-// written, and a run that stops early leaves whatever FILE was before.
+// The lines go through an OutputFile, put in place by finish(): FILE is never left half written,
+// and a run that stops early leaves whatever FILE was before.
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "camera/camera_tracking_kit.h"
+#include "engine/data/output_file.h"
 
 namespace ll::sim {
 
 class CameraTrace {
  public:
-  // Throws std::runtime_error naming the file when it cannot be written.
-  explicit CameraTrace(std::string path);
-  ~CameraTrace();  // removes the unfinished file
-  CameraTrace(const CameraTrace&) = delete;
-  CameraTrace& operator=(const CameraTrace&) = delete;
+  // Throws FileError naming the file when it cannot be written.
+  explicit CameraTrace(std::string path) : out_(std::move(path)) {}
 
-  // `frame` counts the camera's frames from 0. Throws std::runtime_error when the write fails.
+  // `frame` counts the camera's frames from 0. Throws FileError when the write fails; a no-op once
+  // finished.
   void frame(std::uint64_t frame, const std::vector<camera::SeenItem>& items);
-  // Closes the file and puts it in place. Throws std::runtime_error naming the file when either
-  // fails. Once finished, frame() and finish() are no-ops.
+  // Puts the complete file in place. Throws FileError naming the file when that fails. Once
+  // finished, frame() and finish() are no-ops.
   void finish();
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return out_.path(); }
 
  private:
-  void check(const char* what);
-
-  std::string path_;
-  std::string partPath_;
-  std::ofstream out_;
+  OutputFile out_;  // removes the unfinished file when the trace goes without finish()
   bool finished_ = false;
 };
 

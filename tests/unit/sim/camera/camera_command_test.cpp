@@ -89,7 +89,7 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
       {{"--video", clip, "--view", clip}, clip + ": is the video being read"},
       {{"--video", clip, "--trace", clip}, clip + ": is the video being read"},
       {{"--video", clip, "--trace", scratch.path("no/such/folder/trace.jsonl")},
-       scratch.path("no/such/folder/trace.jsonl") + ": cannot be written"},
+       scratch.path("no/such/folder/trace.jsonl") + ": its folder"},
       {{"--video", clip, "--intrinsics", malformed}, malformed + ": malformed"},
       {{"--video", clip, "--intrinsics", noMatrix}, noMatrix + ": has no camera_matrix"},
       {{"--video", clip, "--intrinsics", scratch.path("none.yml")}, scratch.path("none.yml") + ": cannot be read"},
