@@ -126,6 +126,7 @@ void CameraTrackingKit::raiseEvents(Application& app) {
     SeenItem& seen = items_[i];
     State::Item& model = state_->items[i];
     const TargetEstimate& estimate = estimates[i];
+    seen.measured = estimate.tracked && estimate.measured;
     if (!estimate.tracked) {
       seen.tracked = false;
       model.pose.reset();  // a new sighting starts afresh, whichever way it faces

@@ -33,6 +33,7 @@ struct CameraKitOptions {
 struct SeenItem {
   std::string name;
   bool tracked = false;
+  bool measured = false;               // tracked and placed by this frame; else carried over
   std::array<cv::Point2f, 4> corners;  // its printed corners in the frame: TL, TR, BR, BL
   Vec3 position;                      // relative to the camera, metres
   Quat rotation;

@@ -46,10 +46,15 @@ void UsingScaler::onDisabled() { Reset(); }
 
 void UsingScaler::update() {
   currentQRCode = CardsTracker::CurrentQRCode(app());
-  if (currentQRCode && currentQRCode != prevQRCode) {
+  if (currentQRCode && currentQRCode != prevQRCode && !isOtherCardsCode(*currentQRCode)) {
     prevQRCode = currentQRCode;
     UpdCard(cardsDictionary->GetCard(*currentQRCode));
   }
+}
+
+bool UsingScaler::isOtherCardsCode(const std::string& code) const {
+  // A text that is no card's number stays handled as before: "Found" plays and the pictures stay.
+  return cardCode && code != *cardCode && cardsDictionary->cardsDictionary.count(code) > 0;
 }
 
 void UsingScaler::UpdCard(const std::shared_ptr<const Card>& card) {
@@ -199,6 +204,7 @@ void UsingScaler::describe(Members& m) {
   m.field("clickLock", clickLock);
   m.field("arrow", arrow);
   m.field("transparent", transparent);
+  m.field("cardCode", cardCode);
   m.field("isQrCodeFound", isQrCodeFound);
   m.field("lastScaledCard", lastScaledCard);
   m.field("isScaled", isScaled);

@@ -5,6 +5,10 @@
 // that asks for the QR code; the QR-code button toggles the same message.
 //
 // Each box's tap area is a child of its picture: the area's parent is what grows and fades.
+//
+// The pictures belong to the card they lie on: a code read for another card of the dictionary
+// (one still current from a card seen before) is left alone, and the boxes keep asking for the
+// code of their own card until it is read.
 
 #include <memory>
 #include <optional>
@@ -36,6 +40,9 @@ class UsingScaler : public Component {
   Ref<SceneObject> clickLock;
   Ref<Image> arrow;
   Color transparent{1, 1, 1, 0};
+  // The QR text of the card the pictures lie on, set by the scene when it moves them; none: the
+  // code of whichever card is read is taken.
+  std::optional<std::string> cardCode;
 
   bool isQrCodeFound = false;
   Ref<SceneObject> lastScaledCard;
@@ -52,6 +59,8 @@ class UsingScaler : public Component {
   void describe(Members& m) override;
 
  private:
+  // Whether `code` is the number of a card other than the one the pictures lie on.
+  bool isOtherCardsCode(const std::string& code) const;
   // Whether `node` is one of the used-card pictures.
   bool isPicture(const SceneObject* node) const;
   void AreaClick(Ref<SceneObject> area);

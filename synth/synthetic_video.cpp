@@ -9,6 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -115,6 +116,37 @@ double overlapArea(const std::vector<cv::Point2f>& quad, const cv::Rect2f& rect)
 }
 
 cv::Matx33d translation(double x, double y) { return {1, 0, x, 0, 1, y, 0, 0, 1}; }
+
+// The smear of a camera moving during the exposure: every pixel the mean of a line `length` pixels
+// long through it. The line is sampled finely and spread over its neighbouring kernel cells, so
+// that lengths and directions between whole pixels blur as much as they say.
+void lineBlur(cv::Mat& image, double length, double angleDegrees) {
+  const int half = static_cast<int>(std::ceil(length / 2)) + 1;
+  cv::Mat kernel = cv::Mat::zeros(2 * half + 1, 2 * half + 1, CV_32F);
+  const double a = angleDegrees * std::numbers::pi / 180;
+  const int samples = std::max(2, static_cast<int>(std::ceil(length * 8)));
+  for (int i = 0; i < samples; ++i) {
+    const double t = (i + 0.5) / samples - 0.5;
+    const double x = half + t * length * std::cos(a), y = half + t * length * std::sin(a);
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    kernel.at<float>(y0, x0) += static_cast<float>((1 - fx) * (1 - fy));
+    kernel.at<float>(y0, x0 + 1) += static_cast<float>(fx * (1 - fy));
+    kernel.at<float>(y0 + 1, x0) += static_cast<float>((1 - fx) * fy);
+    kernel.at<float>(y0 + 1, x0 + 1) += static_cast<float>(fx * fy);
+  }
+  kernel /= cv::sum(kernel)[0];
+  cv::filter2D(image, image, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REFLECT);
+}
+
+// The frame as a camera that sends JPEG shows it: coded and decoded again.
+void jpegCoded(cv::Mat& image, int quality) {
+  std::vector<uchar> bytes;
+  if (!cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, std::clamp(quality, 1, 100)})) {
+    throw std::runtime_error("the frame could not be JPEG-coded");
+  }
+  image = cv::imdecode(bytes, cv::IMREAD_COLOR);
+}
 
 }  // namespace
 
@@ -321,6 +353,7 @@ Frame SyntheticVideo::render(int frame) const {
     cv::rectangle(out.image, r, cv::Scalar(80, 105, 150), 3);
   }
   if (effects.blurSigma > 0) cv::GaussianBlur(out.image, out.image, cv::Size(), effects.blurSigma);
+  if (effects.lineBlurLength > 0) lineBlur(out.image, effects.lineBlurLength, effects.lineBlurAngle);
   if (effects.contrast != 1 || effects.brightness != 0) {
     out.image.convertTo(out.image, -1, effects.contrast, effects.brightness);
   }
@@ -332,6 +365,7 @@ Frame SyntheticVideo::render(int frame) const {
     cv::scaleAdd(noise_(cv::Rect(offset, size)), effects.noiseSigma, wide, wide);
     wide.convertTo(out.image, CV_8UC3);
   }
+  if (effects.jpegQuality > 0) jpegCoded(out.image, effects.jpegQuality);
   return out;
 }
 

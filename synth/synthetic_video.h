@@ -73,9 +73,12 @@ struct Background {
 struct FrameEffects {
   std::vector<cv::Rect> occluders;  // drawn over the items (a hand, a pen)
   double blurSigma = 0;             // Gaussian blur, pixels
+  double lineBlurLength = 0;        // motion blur: a line this many pixels long (0: none)
+  double lineBlurAngle = 0;         // and its direction, degrees clockwise from the x axis
   double contrast = 1;              // out = in * contrast + brightness
   double brightness = 0;
   double noiseSigma = 0;            // Gaussian sensor noise, grey levels
+  int jpegQuality = 0;              // last, the frame JPEG-coded at this quality (1-100; 0: not)
 };
 
 struct Scene {

@@ -27,16 +27,16 @@ constexpr double kDetectionThreshold = 4;
 // which has nothing else vouching for it, than for a follower that was right a frame ago.
 constexpr double kDetectionLikeness = 0.5;
 constexpr double kFollowLikeness = 0.35;
-// So many matches (in minimum inliers) to a missing target that was not looked for make it the
-// next to look for.
-constexpr int kHintMatches = 2;
 // ORB's corner threshold (grey levels): low enough for a blurred or dim item.
 constexpr int kFastThreshold = 12;
 constexpr int kFastThresholdWhileFollowing = 18;
 // Tracked items are masked out of detection with this much room around them (pixels), so that
 // no feature straddles their edge.
 constexpr float kMaskMargin = 8;
-
+// While items are followed, the references' turned and smeared views are searched in one searched frame of
+// this many (about every tenth frame): an item at a steep angle beside followed ones is rare and
+// stays so for a while, and the larger index costs more to search than the face-on one.
+constexpr int kTurnedEvery = 5;
 
 cv::Mat referenceImage(const PlanarTarget& target, int longSide) {
   if (target.image.empty()) throw std::invalid_argument("planar target '" + target.name + "' has no image");
@@ -71,14 +71,15 @@ struct PlanarTracker::Impl {
   struct TargetState {
     PointMatches points;  // reference points and where they were in the previous frame
     bool followed = false;
-    bool hinted = false;  // missing, but many of its features were in the last frame searched
     int goodRun = 0;
     int badRun = 0;
   };
 
   Impl(std::vector<PlanarTarget> given, TrackerSettings s)
       : settings(s), targets(std::move(given)), references(makeReferences()),
-        index(references, settings.featuresPerTarget), aligner(references), appearance(references),
+        index(references, settings.featuresPerTarget),
+        turnedIndex(references, 0, settings.featuresPerTiltedView),
+        smearedIndex(references, 0, 0, settings.featuresPerSmearedView), aligner(references), appearance(references),
         orb(cv::ORB::create(std::max(settings.featuresPerFrame, 1), 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kFastThreshold)),
         states(targets.size()), estimates(targets.size()) {}
 
@@ -138,7 +139,7 @@ struct PlanarTracker::Impl {
     input.perFrame = settings.detectionsPerFrame;
     for (std::size_t t = 0; t < n; ++t) {
       input.missing[t] = !states[t].followed;
-      input.urgent[t] = estimates[t].tracked || states[t].goodRun > 0 || states[t].hinted;
+      input.urgent[t] = estimates[t].tracked || states[t].goodRun > 0;
       input.anyFollowed = input.anyFollowed || states[t].followed;
     }
     const std::vector<std::size_t> picked = schedule.pick(input);
@@ -161,13 +162,28 @@ struct PlanarTracker::Impl {
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
     orb->detectAndCompute(grey, mask.empty() ? cv::noArray() : cv::InputArray(mask), keypoints, descriptors);
-    const std::vector<PointMatches> matches = index.match(keypoints, descriptors);
-    // A missing target whose features showed up in numbers is looked for first next time.
-    for (std::size_t t = 0; t < n; ++t) {
-      states[t].hinted = !states[t].followed && !wanted[t] &&
-                         static_cast<int>(matches[t].size()) >= kHintMatches * settings.minInliers;
+    std::vector<PointMatches> matches = index.match(keypoints, descriptors);
+    // Items at a steep angle match the turned views, blurred ones the smeared views; their matches
+    // join the face-on ones where those views alone have enough of them, so that stray matches add
+    // no hopeless fit.
+    if (!input.anyFollowed || ++searches % kTurnedEvery == 0) {
+      for (const FeatureIndex* views : {&turnedIndex, &smearedIndex}) {
+        const std::vector<PointMatches> more = views->match(keypoints, descriptors);
+        for (std::size_t t = 0; t < n; ++t) {
+          if (static_cast<int>(more[t].size()) < settings.minInliers) continue;
+          matches[t].reference.insert(matches[t].reference.end(), more[t].reference.begin(), more[t].reference.end());
+          matches[t].frame.insert(matches[t].frame.end(), more[t].frame.begin(), more[t].frame.end());
+        }
+      }
     }
-    for (std::size_t t : picked) {
+    // The frame's features are matched against the whole kit at once: every missing target that
+    // has enough of them is tried, not only those whose turn it is, so that items coming into view
+    // together are found together.
+    for (std::size_t t = 0; t < n; ++t) {
+      if (!states[t].followed && static_cast<int>(matches[t].size()) >= settings.minInliers) wanted[t] = true;
+    }
+    for (std::size_t t = 0; t < n; ++t) {
+      if (!wanted[t]) continue;
       std::optional<HomographyFit> fit = fitHomography(matches[t], limits(kDetectionThreshold));
       if (!fit || !isPlausibleView(fit->homography, references[t].size(), frame.size)) continue;
       if (std::optional<HomographyFit> sharp = sharpen(t, grey, fit->homography)) fit = std::move(sharp);
@@ -234,6 +250,9 @@ struct PlanarTracker::Impl {
   std::vector<PlanarTarget> targets;
   std::vector<cv::Mat> references;
   FeatureIndex index;
+  FeatureIndex turnedIndex;   // the features of the references' turned views
+  FeatureIndex smearedIndex;  // and of their smeared views
+  int searches = 0;
   TemplateAligner aligner;
   AppearanceCheck appearance;
   cv::Ptr<cv::ORB> orb;

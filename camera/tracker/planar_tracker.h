@@ -1,7 +1,8 @@
 #pragma once
 // Finds and follows flat printed items in camera frames. Each target is a reference image of the
-// item's face. Detection (ORB features matched against one index shared by every target) runs on
-// a schedule; between detections the target's points are followed by optical flow. Every estimate
+// item's face. Detection (ORB features matched against one index shared by every target, and
+// against indexes of the targets' views turned steeply away and smeared by motion) runs on a
+// schedule; between detections the target's points are followed by optical flow. Every estimate
 // is a homography from the reference image to the frame, fitted robustly and checked for sense.
 
 #include <array>
@@ -20,12 +21,16 @@ struct PlanarTarget {
 struct TrackerSettings {
   int referenceLongSide = 480;  // references are scaled so that their long side has this many pixels
   int featuresPerTarget = 500;
+  int featuresPerTiltedView = 150;  // and from each view of the reference turned away (0: none)
+  int featuresPerSmearedView = 150; // and from each view of it smeared by motion (0: none)
   int featuresPerFrame = 1500;
   int minInliers = 15;          // a detection or a flow step with fewer inliers is refused
   double minInlierRatio = 0.3;
   int framesToFind = 2;         // hysteresis: consecutive good frames before a target counts as tracked
   int framesToLose = 3;         // and consecutive bad ones before it counts as lost
-  int detectionsPerFrame = 1;   // while every target is either tracked or waiting its turn
+  // Missing targets whose turn it is to be looked for while others are followed; any other missing
+  // target with enough matching features in the searched frame is tried as well.
+  int detectionsPerFrame = 1;
 };
 
 // What the tracker knows of one target after a frame.

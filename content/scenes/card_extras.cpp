@@ -179,9 +179,12 @@ void buildUsedCards(Application& app, const ContentFiles& files, CardInfoDialog&
   dialog.usingCards = nodes.pictures;
 
   // A card found starts the scaler afresh (nothing known of its QR code yet); a card lost resets
-  // it. The pictures go to the card found last if it has used-card boxes, else out of the way.
+  // it. The pictures go to the card found last if it has used-card boxes, else out of the way,
+  // and wait for that card's own code.
   Ref<SceneObject> screenRef(screen);
-  CardsTracker::CardFound(app).subscribe(&nodes.set, [nodes, screenRef](Ref<SmoothAR> card) mutable {
+  Ref<UsingScaler> scalerRef(scaler);
+  CardsTracker::CardFound(app).subscribe(&nodes.set, [nodes, screenRef, scalerRef](Ref<SmoothAR> card) mutable {
+    scalerRef->cardCode = itemOf(*card).qrText;
     if (hasUsedCardBoxes(itemOf(*card))) {
       laySetOnCard(nodes, *card);
     } else {

@@ -70,7 +70,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   // are still finished.
   StopSignals signals;
   std::vector<std::string> outputs, inputs;
-  for (const std::string* path : {&a.outPath, &a.viewPath}) {
+  for (const std::string* path : {&a.outPath, &a.viewPath, &a.tracePath}) {
     if (!path->empty()) outputs.push_back(*path);
   }
   for (const std::string* path : {&a.video, &a.intrinsicsPath, &a.sessionPath}) {
@@ -97,6 +97,11 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   if (video) camera.writeVideo(std::move(video));
   if (a.window && hasDisplay()) camera.openWindow("ledgerlens camera");
   camera.stopWhen([&signals] { return signals.requested(); });
+  std::unique_ptr<CameraTrace> trace;
+  if (!a.tracePath.empty()) {
+    trace = std::make_unique<CameraTrace>(a.tracePath);
+    camera.traceTo(trace.get());
+  }
 
   std::unique_ptr<view::FrameRecorder> recorder;
   if (!a.viewPath.empty()) recorder = std::make_unique<view::FrameRecorder>(files);
@@ -167,6 +172,15 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
     err << "ledgerlens camera: " << e.what() << "\n";
     if (status != StopSignals::kExitStatus) status = 2;
   };
+  if (trace) {
+    camera.traceTo(nullptr);
+    try {
+      trace->finish();
+      if (!a.quiet) out << "wrote " << a.tracePath << "\n";
+    } catch (const std::runtime_error& e) {
+      failed(e);
+    }
+  }
   if (VideoOutput* written = camera.video()) {
     try {
       written->finish();

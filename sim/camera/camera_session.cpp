@@ -49,6 +49,7 @@ void CameraSession::frameRan(Application& app) {
   // Only a frame that read a camera frame has one to paint; the loading screen's frames do not.
   if (kit_->framesRead() == paintedRead_ || kit_->lastFrame().empty()) return;
   paintedRead_ = kit_->framesRead();
+  if (trace_) trace_->frame(paintedRead_ - 1, kit_->items());
   kit_->lastFrame().copyTo(painted_);
   paintOverlay(app, kit_->intrinsics(), kit_->items(), painted_, &controls_);
   if (video_) video_->write(painted_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "camera/camera_tracking_kit.h"
+#include "sim/camera/camera_trace.h"
 #include "sim/camera/overlay_painter.h"
 #include "sim/camera/video_output.h"
 #include "sim/runner/session_runner.h"
@@ -29,6 +30,8 @@ class CameraSession : public SessionCamera {
   void writeVideo(std::unique_ptr<VideoOutput> video) { video_ = std::move(video); }
   // The video being written; null when there is none.
   VideoOutput* video() { return video_.get(); }
+  // Writes every camera frame's tracked items to `trace` (none: no trace).
+  void traceTo(CameraTrace* trace) { trace_ = trace; }
   // Shows every painted frame in a window; a click there taps the field under the pointer.
   void openWindow(const std::string& title);
   // The window was closed, or Esc or q pressed in it.
@@ -53,6 +56,7 @@ class CameraSession : public SessionCamera {
 
   std::unique_ptr<camera::CameraTrackingKit> kit_;
   std::unique_ptr<VideoOutput> video_;
+  CameraTrace* trace_ = nullptr;
   std::string window_;  // empty: no window
   bool closed_ = false;
   std::optional<cv::Point2f> pendingClick_;  // set by the window's mouse callback

@@ -106,7 +106,10 @@ struct Parser {
         ->type_name("FILE");
     camera->add_flag("--no-window", given.noWindow, "draw into no window (there is one only with a display)");
     camera->footer(
-        "It takes --fps, --quiet, --view and --content as well (see ledgerlens --help).\n"
+        "It takes --fps, --quiet, --view and --content as well (see ledgerlens --help), and\n"
+        "--trace FILE: one JSON object a camera frame, each tracked item's name, its four printed\n"
+        "corners in image pixels (top-left, top-right, bottom-right, bottom-left) and whether this\n"
+        "frame measured it or it was carried over.\n"
         "A session under --session plays wait, frames, tap, toggle, key, expect, dump, and click X Y\n"
         "(a click on pixel X, Y of the camera image); the video is the camera, so show, move, hide\n"
         "and qr are refused.\n"
@@ -209,9 +212,9 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   if (a.command == "check-kit" && a.files.empty()) throw ArgumentError("check-kit needs a photo or a video");
   if (a.command == "print-kit" && a.files.empty()) throw ArgumentError("print-kit needs a folder to write to");
   if (a.command == "camera") {
-    if (!a.options.tracePath.empty()) {
-      throw ArgumentError("unexpected argument '--trace' to camera (see ledgerlens camera --help)");
-    }
+    // A camera's trace is of its tracked items, not of the scene: the same option, its own format.
+    a.camera.tracePath = a.options.tracePath;
+    if (p.app.count("--trace") > 0 && a.camera.tracePath.empty()) throw ArgumentError("--trace needs a file name");
     if (!p.given.device.empty()) a.camera.device = wholeNumber("--device", p.given.device, 0, 255);
     if (!p.given.fov.empty()) a.camera.fieldOfView = degrees(p.given.fov);
     if (!p.given.device.empty() && !a.camera.video.empty()) {

@@ -11,6 +11,7 @@ struct CameraArguments {
   std::string video;          // --video FILE
   std::string outPath;        // --out FILE
   std::string viewPath;       // --view PAGE.html
+  std::string tracePath;      // --trace FILE: the tracked items' corners, a camera frame a line
   std::string intrinsicsPath; // --intrinsics FILE
   double fieldOfView = 60;    // --fov DEG, vertical, when no intrinsics file is given
   std::string sessionPath;    // --session FILE

@@ -101,6 +101,9 @@ TEST(CameraCommand, RefusesWhatItCannotOpenWithStatusTwoNamingIt) {
        scratch.path("o.avi") + ": is also the output"},
       {{"--video", clip, "--out", "/dev/full"}, "/dev/full: is a character device, not a file"},
       {{"--video", clip, "--view", scratch.path("no/such/page.html")}, "no/such/page.html: its folder "},
+      {{"--video", clip, "--trace", clip}, clip + ": is the input " + clip},
+      {{"--video", clip, "--trace", scratch.path("no/such/folder/trace.jsonl")},
+       scratch.path("no/such/folder/trace.jsonl") + ": its folder"},
       {{"--video", clip, "--intrinsics", malformed}, malformed + ": malformed"},
       {{"--video", clip, "--intrinsics", noMatrix}, noMatrix + ": has no camera_matrix"},
       {{"--video", clip, "--intrinsics", narrow}, narrow + ": declares images of 1x120 but the frames are 160x120"},
@@ -136,7 +139,8 @@ TEST(CameraCommand, RefusesBadArgumentsWithTheReason) {
       {{"--fov", "0"}, "--fov needs degrees from 1 to 170, got '0'"},
       {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000, got '0'"},
       {{"--video"}, "--video needs a value"},
-      {{"--trace", "x.jsonl"}, "unexpected argument '--trace' to camera"},
+      {{"--trace"}, "--trace needs a value"},
+      {{"--trace", ""}, "--trace needs a file name"},
       {{"clip.avi"}, "unexpected argument 'clip.avi' to camera"},
   };
   for (const Case& c : cases) {
@@ -154,6 +158,25 @@ TEST(CameraCommand, RunsAVideoToItsEndWritingEveryFrameAndSaysWhatItSaw) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(has(run.out, "camera: 12 frames of video " + clip + "; found none; QR codes read none")) << run.out;
   EXPECT_EQ(framesIn(scratch.path("out.avi")), 12);
+}
+
+TEST(CameraCommand, TracesEveryCameraFrameOnALineOfItsOwnAndPutsTheFileInPlaceOnlyWhenComplete) {
+  Scratch scratch;
+  const std::string clip = scratch.emptyClip("clip.avi", 4);
+  const std::string trace = scratch.write("trace.jsonl", "an older trace\n");
+  const Outcome run = camera({"--video", clip, "--trace", trace});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(has(run.out, "wrote " + trace)) << run.out;
+  std::ifstream in(trace);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> expected = {"{\"frame\":0,\"items\":[]}", "{\"frame\":1,\"items\":[]}",
+                                             "{\"frame\":2,\"items\":[]}", "{\"frame\":3,\"items\":[]}"};
+  EXPECT_EQ(lines, expected);
+  // Nothing but the clip and the trace is left in the folder.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.path(""))) ++files;
+  EXPECT_EQ(files, 2);
 }
 
 TEST(CameraCommand, PlaysASessionOnTheVideoWithItsChecksDecidingTheStatus) {
