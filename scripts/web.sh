@@ -31,10 +31,17 @@ setup() {
   local updated=false
   if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     echo "web: adding a deb-src entry for Debian's archive ($sources)"
-    local suite
+    local suite archive
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$suite" "$suite" | "${sudo_cmd[@]}" tee "$sources" >/dev/null
+    # The source entry points where the machine's own binary entry for its suite points.
+    archive=$(grep -hs -A3 '^Types:.*deb' /etc/apt/sources.list.d/*.sources | grep -m1 '^URIs:' | awk '{print $2}')
+    [ -n "$archive" ] || archive=$(grep -hs -m1 '^deb ' /etc/apt/sources.list | awk '{print $2}')
+    if [ -z "$archive" ]; then
+      echo "web: no Debian archive entry found in /etc/apt to add its source entry beside; add a deb-src line by hand" >&2
+      exit 1
+    fi
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "$archive" "$suite" "$suite" | "${sudo_cmd[@]}" tee "$sources" >/dev/null
     "${sudo_cmd[@]}" apt-get update -qq
     updated=true
   fi
