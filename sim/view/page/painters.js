@@ -771,6 +771,62 @@ const LedgerlensPainter = (() => {
 
     let scaleX = 1;
 
+    // The box a node is drawn in, in its own units: its picture's or its text's, the one the layout
+    // gives it, or else its parent's; undefined when it has none.
+    function boxOf(s, node, slot) {
+      if (hasPicture(node)) return node.Z;
+      if (slot && slot.w) return [slot.w, slot.h];
+      if (node.Z) return node.Z;
+      const parent = node.P >= 0 ? s.nodes.get(node.P) : null;
+      return parent && parent.Z ? parent.Z : undefined;
+    }
+
+    const isScreenNode = (s, node) => {
+      let root = node;
+      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
+      return root.u === 1;
+    };
+
+    // A panel whose texts would be drawn with letters smaller than READABLE_PX grows about its
+    // pivot, texts and all, until they are not: its texts keep their wrapping and only get larger.
+    // The growth is reckoned at the panel's own scale 1, so a panel that opens from nothing still
+    // grows out of nothing.
+    function growPanels(s, view, poses, growth) {
+      const children = new Map();
+      for (const id of s.order) {
+        const node = s.nodes.get(id);
+        if (node.P < 0) continue;
+        if (!children.has(node.P)) children.set(node.P, []);
+        children.get(node.P).push(id);
+      }
+      for (const id of s.order) {
+        const panel = s.nodes.get(id);
+        if (styleOf(panel) !== 'panel' || !panel.Z || !children.has(id)) continue;
+        const own = Math.min(1, Math.abs(localPose(panel).s[1]));
+        if (!(own > 1e-3)) continue;
+        const screenPanel = isScreenNode(s, panel);
+        let need = 1;
+        const pending = [...children.get(id)];
+        while (pending.length) {
+          const cid = pending.pop();
+          pending.push(...(children.get(cid) || []));
+          const node = s.nodes.get(cid);
+          const slot = placeOf(node);
+          if (!node.T || (slot && slot.hidden)) continue;
+          const box = boxOf(s, node, slot);
+          if (!box) continue;
+          const screen = screenPanel ? (slot && slot.anchor) || screenAnchor(s, node) : null;
+          const t = boxTransform(view, poses.get(cid), screen, box[0], box[1], hasPicture(node) ? pivotOf(node) : [0.5, 0.5]);
+          if (!t) continue;
+          const button = node.B !== undefined && !hasPicture(node);
+          const fit = fitText(node.T, t.bh / t.bw, button ? t.bh * 0.55 : 260);
+          const size = fit.size * Math.hypot(t.m[2], t.m[3]);
+          if (size > 0) need = Math.max(need, ((READABLE_PX * 1.01) / size) * own);
+        }
+        if (need > 1) growth.set(id, Math.min(need, 6));
+      }
+    }
+
     function render(s, lines) {
       scaleX = canvas.width / W;
       drawnTexts = [];
@@ -805,16 +861,26 @@ const LedgerlensPainter = (() => {
       // The application's content: parents come before their children in the order.
       const poses = new Map();
       const groups = [];
+      const growth = new Map();  // panel id -> how much larger it is drawn than its art
+      const pose = () => {
+        for (const id of s.order) {
+          const node = s.nodes.get(id);
+          let local = localPose(node);
+          const slot = placeOf(node);
+          if (slot && !slot.hidden) local = Object.assign({}, local, { p: [slot.x, slot.y, local.p[2]] });
+          if (growth.has(id)) local = Object.assign({}, local, { s: times(local.s, growth.get(id)) });
+          const parentPose = node.P >= 0 ? poses.get(node.P) : null;
+          poses.set(id, parentPose ? compose(parentPose, local) : compose(IDENTITY, local));
+        }
+      };
+      pose();
       for (const id of s.order) {
         const node = s.nodes.get(id);
-        let local = localPose(node);
-        const slot = placeOf(node);
-        if (slot && !slot.hidden) local = Object.assign({}, local, { p: [slot.x, slot.y, local.p[2]] });
-        const parentPose = node.P >= 0 ? poses.get(node.P) : null;
-        poses.set(id, parentPose ? compose(parentPose, local) : compose(IDENTITY, local));
         if (node.P < 0) groups.push({ root: node, ids: [] });
         groups[groups.length - 1].ids.push(id);
       }
+      growPanels(s, view, poses, growth);
+      if (growth.size) pose();
       for (const g of groups) {
         g.screen = g.root.u === 1;
         const depths = g.ids.filter((id) => hasPicture(s.nodes.get(id)) || s.nodes.get(id).T !== undefined).map((id) => view.depth(poses.get(id).p));
@@ -832,12 +898,7 @@ const LedgerlensPainter = (() => {
           const screen = g.screen ? (slot && slot.anchor) || screenAnchor(s, node) : null;
           if (node.N) drawLine(view, node, pose, screen, scaleX);
           const picture = hasPicture(node);
-          let box = node.Z;
-          if (!picture && slot && slot.w) box = [slot.w, slot.h];
-          if (!picture && !box && node.P >= 0) {
-            const parent = s.nodes.get(node.P);
-            if (parent && parent.Z) box = parent.Z;
-          }
+          const box = boxOf(s, node, slot);
           const tagged = showStates && node.A && (styleOf(node) === 'character' || (!picture && !g.screen));
           if (!box) {
             const at = tagged ? view.project(pose.p) : null;
