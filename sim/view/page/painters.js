@@ -867,7 +867,11 @@ const LedgerlensPainter = (() => {
           const node = s.nodes.get(id);
           let local = localPose(node);
           const slot = placeOf(node);
-          if (slot && !slot.hidden) local = Object.assign({}, local, { p: [slot.x, slot.y, local.p[2]] });
+          if (slot && !slot.hidden) {
+            // A grown panel keeps clear of those the layout moved it away from: its offset grows too.
+            const k = growth.get(id) || 1;
+            local = Object.assign({}, local, { p: [local.p[0] + (slot.x - local.p[0]) * k, local.p[1] + (slot.y - local.p[1]) * k, local.p[2]] });
+          }
           if (growth.has(id)) local = Object.assign({}, local, { s: times(local.s, growth.get(id)) });
           const parentPose = node.P >= 0 ? poses.get(node.P) : null;
           poses.set(id, parentPose ? compose(parentPose, local) : compose(IDENTITY, local));
