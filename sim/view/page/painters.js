@@ -359,7 +359,7 @@ const LedgerlensPainter = (() => {
       const ink = [[inkLeft, inkTop], [inkLeft + inkW, inkTop], [inkLeft, inkTop + inkH], [inkLeft + inkW, inkTop + inkH]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
       const ix = ink.map((c) => c[0]), iy = ink.map((c) => c[1]);
       drawnTexts.push({ text, alpha: Math.min(1, alpha), node: node.name, x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys),
-        size, alone: Boolean(options.readable), ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
+        size, alone: Boolean(options.readable), group: options.group, ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
     }
 
     function qrOfNode(s, node) {
@@ -781,6 +781,19 @@ const LedgerlensPainter = (() => {
       return parent && parent.Z ? parent.Z : undefined;
     }
 
+    // What a text belongs to, for whoever asks the page what it shows: the panel it stands in (a
+    // dialog, a message), else its root (a board, a card's content), as "root name/node id".
+    const panelOf = (s, node) => {
+      for (let n = node; n; n = n.P >= 0 ? s.nodes.get(n.P) : null) if (styleOf(n) === 'panel') return n;
+      return null;
+    };
+    const groupOf = (s, node) => {
+      let root = node;
+      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
+      const panel = panelOf(s, node);
+      return `${root.name}/${panel ? panel.id : root.id}`;
+    };
+
     const isScreenNode = (s, node) => {
       let root = node;
       while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
@@ -926,15 +939,16 @@ const LedgerlensPainter = (() => {
               roundRect(ctx, 0, 0, t.bw, t.bh, t.bh * 0.5);
               ctx.fill();
               ctx.globalAlpha = 1;
-              drawText(node.T, t, tinted([1, 1, 1, 1], tint), tint[3], node, { bold: true, maxSize: t.bh * 0.55 });
+              drawText(node.T, t, tinted([1, 1, 1, 1], tint), tint[3], node, { bold: true, maxSize: t.bh * 0.55, group: groupOf(s, node) });
             } else {
               const holder = picture ? node : parent && hasPicture(parent) && slot ? parent : picture ? node : null;
               const a = holder ? artOf(holder) : null;
               const base = parseColour(a ? a.ink : g.screen ? '#1e2433' : '#1e2433');
               const onCheckbox = parent && styleOf(parent) === 'checkbox';
-              // A text in the box it was given alone (no picture, no place in a panel) may grow.
-              const ownBox = !picture && !(slot && slot.w) && node.Z !== undefined;
-              drawText(node.T, t, tinted(base, tint), tint[3], node, { left: onCheckbox, readable: ownBox });
+              // A text in the box it was given alone (no picture, no place in a panel), or laid out
+              // under a picture, may grow; a panel grows with its texts instead.
+              const ownBox = !picture && ((!(slot && slot.w) && node.Z !== undefined) || (slot && slot.w && !panelOf(s, node)));
+              drawText(node.T, t, tinted(base, tint), tint[3], node, { left: onCheckbox, readable: ownBox, group: groupOf(s, node) });
             }
           }
           if (tagged) drawStateTag(node, t.m[4] + t.m[0] * t.bw / 2, t.m[5] + t.m[1] * t.bw / 2);
