@@ -907,7 +907,10 @@ const LedgerlensPainter = (() => {
       const screens = groups.filter((g) => g.screen);
 
       for (const g of world.concat(screens)) {
-        for (const id of g.ids) {
+        // Panels and what they hold come last in their group, so that nothing lying on a board
+        // (a card, a character) covers a message's words.
+        const inPanel = new Set(g.ids.filter((id) => panelOf(s, s.nodes.get(id))));
+        for (const id of g.ids.filter((i) => !inPanel.has(i)).concat(g.ids.filter((i) => inPanel.has(i)))) {
           const node = s.nodes.get(id);
           const slot = placeOf(node);
           if (slot && slot.hidden) continue;
