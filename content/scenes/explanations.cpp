@@ -26,13 +26,13 @@ struct DialogNodes {
   TrailLocal& trail;
 };
 
-// A dialog under `home`: its background (invisible until it grows) with a close button, two text
-// labels, and a trail drawn under the same parent as the dialog it follows.
-DialogNodes dialogNodes(Application& app, SceneObject& home, const char* name) {
+// A dialog under `home`: its background (the picture `art`, invisible until it grows) with a close
+// button, two text labels, and a trail drawn under the same parent as the dialog it follows.
+DialogNodes dialogNodes(Application& app, SceneObject& home, const char* name, const char* art) {
   SceneObject& dialog = node(app, home, name);
   dialog.setUiRect(true);
   dialog.setLocalPosition({0, 0.4f, 0});
-  SceneObject& background = picture(app, dialog, "Background", "dialog_panel");
+  SceneObject& background = picture(app, dialog, "Background", art);
   background.setLocalScale({0, 0, 0});
   background.addComponent<Button>();
   SceneObject& text = node(app, background, "Text");
@@ -55,7 +55,7 @@ CardInfoDialog& buildCardDialog(Application& app, const std::vector<Ref<SmoothAR
   home.setLocalScale({0.1f, 0.1f, 0.1f});
   home.addComponent<LookAtCam>();
 
-  DialogNodes nodes = dialogNodes(app, home, "Card Info Dialog");
+  DialogNodes nodes = dialogNodes(app, home, "Card Info Dialog", "dialog_panel");
   auto& dialog = nodes.dialog.addComponent<CardInfoDialog>();
   dialog.bgForScale = nodes.background;
   dialog.trail = nodes.trail;
@@ -89,7 +89,7 @@ void buildPageDialog(Application& app, Camera& camera) {
   look._target = camera.objectRef();
   look._inLateFrame = true;
 
-  DialogNodes nodes = dialogNodes(app, home, "Reg Info Dialog");
+  DialogNodes nodes = dialogNodes(app, home, "Reg Info Dialog", "page_dialog_panel");
   auto& dialog = nodes.dialog.addComponent<RegInfoDialog>();
   dialog.bgForScale = nodes.background;
   dialog.trail = nodes.trail;

@@ -63,6 +63,9 @@ std::vector<PictureArt> makeArt() {
   art.push_back(metres("person_receiver", "character", 0.016f, 0.024f, "#8fd694", "#1f5a25", "Receiver"));
   art.push_back(metres("hand_over_button", "button", 0.028f, 0.008f, "#2f7de1", "#ffffff", "Hand over"));
   art.push_back(metres("dialog_panel", "panel", 0.03f, 0.02f, "#fffdf6", "#2b2b2b"));
+  // The page dialog opens between two registry pages: it stands above its point, clear of the
+  // fields along the pages' top edges.
+  art.push_back(pivot(metres("page_dialog_panel", "panel", 0.03f, 0.02f, "#fffdf6", "#2b2b2b"), 0.5f, 1));
   art.push_back(metres("level1_board", "board", 0.26f, 0.24f, "rgba(90, 170, 120, 0.30)", "#2e6b45"));
   art.push_back(metres("level2_board", "board", 0.26f, 0.24f, "rgba(90, 140, 200, 0.30)", "#2d4f7a"));
   art.push_back(metres("level3_board", "board", 0.26f, 0.24f, "rgba(190, 130, 80, 0.30)", "#7a4a22"));

@@ -138,6 +138,30 @@ void layOutBoard(const std::vector<Facts>& siblings, Layout& place) {
     const Vec3 p = n.node->localPosition();
     spots[{std::lround(p.x * 1e4), std::lround(p.y * 1e4)}].push_back(&n);
   }
+  // Panels shown at one spot at once (a message over a checklist still open) stand one above the
+  // other, in the scene's order, around that spot.
+  std::map<std::pair<long, long>, std::vector<const Facts*>> stacks;
+  for (const Facts& n : siblings) {
+    if (n.style != "panel" || !n.box) continue;
+    const Vec3 p = n.node->localPosition();
+    stacks[{std::lround(p.x * 1e4), std::lround(p.y * 1e4)}].push_back(&n);
+  }
+  for (const auto& [spot, group] : stacks) {
+    if (group.size() < 2) continue;
+    const auto height = [](const Facts* n) {
+      const float scale = n->node->localScale().y != 0 ? std::fabs(n->node->localScale().y) : 1;
+      return n->box->height * scale;
+    };
+    const float gap = height(group.front()) * 0.08f;
+    float total = -gap;
+    for (const Facts* n : group) total += height(n) + gap;
+    float top = total / 2;
+    for (const Facts* n : group) {
+      const Vec3 p = n->node->localPosition();
+      place[n->node] = {p.x, p.y + top - n->box->pivotY * height(n)};
+      top -= height(n) + gap;
+    }
+  }
   for (const auto& [spot, group] : spots) {
     if (group.size() < 2) continue;
     const Facts& first = *group.front();

@@ -5,7 +5,7 @@
 // stands above it; a check box's text to its right and another picture's text under it; characters
 // on one spot stand side by side (in a row across a level board's lower half), and a QR picture at
 // a board's centre lies in its upper right corner, clear of the messages and of the characters'
-// names; a screen canvas's loose texts and toggles stand in a column in its panel.
+// names; panels shown at one spot at once stand one above the other; a screen canvas's loose texts and toggles stand in a column in its panel.
 
 #include <unordered_map>
 #include <vector>

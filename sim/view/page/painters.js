@@ -359,7 +359,7 @@ const LedgerlensPainter = (() => {
       const ink = [[inkLeft, inkTop], [inkLeft + inkW, inkTop], [inkLeft, inkTop + inkH], [inkLeft + inkW, inkTop + inkH]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
       const ix = ink.map((c) => c[0]), iy = ink.map((c) => c[1]);
       drawnTexts.push({ text, alpha: Math.min(1, alpha), node: node.name, x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys),
-        size, alone: Boolean(options.readable), ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
+        size, alone: Boolean(options.readable), group: options.group, ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
     }
 
     function qrOfNode(s, node) {
@@ -771,6 +771,75 @@ const LedgerlensPainter = (() => {
 
     let scaleX = 1;
 
+    // The box a node is drawn in, in its own units: its picture's or its text's, the one the layout
+    // gives it, or else its parent's; undefined when it has none.
+    function boxOf(s, node, slot) {
+      if (hasPicture(node)) return node.Z;
+      if (slot && slot.w) return [slot.w, slot.h];
+      if (node.Z) return node.Z;
+      const parent = node.P >= 0 ? s.nodes.get(node.P) : null;
+      return parent && parent.Z ? parent.Z : undefined;
+    }
+
+    // What a text belongs to, for whoever asks the page what it shows: the panel it stands in (a
+    // dialog, a message), else its root (a board, a card's content), as "root name/node id".
+    const panelOf = (s, node) => {
+      for (let n = node; n; n = n.P >= 0 ? s.nodes.get(n.P) : null) if (styleOf(n) === 'panel') return n;
+      return null;
+    };
+    const groupOf = (s, node) => {
+      let root = node;
+      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
+      const panel = panelOf(s, node);
+      return `${root.name}/${panel ? panel.id : root.id}`;
+    };
+
+    const isScreenNode = (s, node) => {
+      let root = node;
+      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
+      return root.u === 1;
+    };
+
+    // A panel whose texts would be drawn with letters smaller than READABLE_PX grows about its
+    // pivot, texts and all, until they are not: its texts keep their wrapping and only get larger.
+    // The growth is reckoned at the panel's own scale 1, so a panel that opens from nothing still
+    // grows out of nothing.
+    function growPanels(s, view, poses, growth) {
+      const children = new Map();
+      for (const id of s.order) {
+        const node = s.nodes.get(id);
+        if (node.P < 0) continue;
+        if (!children.has(node.P)) children.set(node.P, []);
+        children.get(node.P).push(id);
+      }
+      for (const id of s.order) {
+        const panel = s.nodes.get(id);
+        if (styleOf(panel) !== 'panel' || !panel.Z || !children.has(id)) continue;
+        const own = Math.min(1, Math.abs(localPose(panel).s[1]));
+        if (!(own > 1e-3)) continue;
+        const screenPanel = isScreenNode(s, panel);
+        let need = 1;
+        const pending = [...children.get(id)];
+        while (pending.length) {
+          const cid = pending.pop();
+          pending.push(...(children.get(cid) || []));
+          const node = s.nodes.get(cid);
+          const slot = placeOf(node);
+          if (!node.T || (slot && slot.hidden)) continue;
+          const box = boxOf(s, node, slot);
+          if (!box) continue;
+          const screen = screenPanel ? (slot && slot.anchor) || screenAnchor(s, node) : null;
+          const t = boxTransform(view, poses.get(cid), screen, box[0], box[1], hasPicture(node) ? pivotOf(node) : [0.5, 0.5]);
+          if (!t) continue;
+          const button = node.B !== undefined && !hasPicture(node);
+          const fit = fitText(node.T, t.bh / t.bw, button ? t.bh * 0.55 : 260);
+          const size = fit.size * Math.hypot(t.m[2], t.m[3]);
+          if (size > 0) need = Math.max(need, ((READABLE_PX * 1.01) / size) * own);
+        }
+        if (need > 1) growth.set(id, Math.min(need, 6));
+      }
+    }
+
     function render(s, lines) {
       scaleX = canvas.width / W;
       drawnTexts = [];
@@ -805,16 +874,30 @@ const LedgerlensPainter = (() => {
       // The application's content: parents come before their children in the order.
       const poses = new Map();
       const groups = [];
+      const growth = new Map();  // panel id -> how much larger it is drawn than its art
+      const pose = () => {
+        for (const id of s.order) {
+          const node = s.nodes.get(id);
+          let local = localPose(node);
+          const slot = placeOf(node);
+          if (slot && !slot.hidden) {
+            // A grown panel keeps clear of those the layout moved it away from: its offset grows too.
+            const k = growth.get(id) || 1;
+            local = Object.assign({}, local, { p: [local.p[0] + (slot.x - local.p[0]) * k, local.p[1] + (slot.y - local.p[1]) * k, local.p[2]] });
+          }
+          if (growth.has(id)) local = Object.assign({}, local, { s: times(local.s, growth.get(id)) });
+          const parentPose = node.P >= 0 ? poses.get(node.P) : null;
+          poses.set(id, parentPose ? compose(parentPose, local) : compose(IDENTITY, local));
+        }
+      };
+      pose();
       for (const id of s.order) {
         const node = s.nodes.get(id);
-        let local = localPose(node);
-        const slot = placeOf(node);
-        if (slot && !slot.hidden) local = Object.assign({}, local, { p: [slot.x, slot.y, local.p[2]] });
-        const parentPose = node.P >= 0 ? poses.get(node.P) : null;
-        poses.set(id, parentPose ? compose(parentPose, local) : compose(IDENTITY, local));
         if (node.P < 0) groups.push({ root: node, ids: [] });
         groups[groups.length - 1].ids.push(id);
       }
+      growPanels(s, view, poses, growth);
+      if (growth.size) pose();
       for (const g of groups) {
         g.screen = g.root.u === 1;
         const depths = g.ids.filter((id) => hasPicture(s.nodes.get(id)) || s.nodes.get(id).T !== undefined).map((id) => view.depth(poses.get(id).p));
@@ -824,7 +907,10 @@ const LedgerlensPainter = (() => {
       const screens = groups.filter((g) => g.screen);
 
       for (const g of world.concat(screens)) {
-        for (const id of g.ids) {
+        // Panels and what they hold come last in their group, so that nothing lying on a board
+        // (a card, a character) covers a message's words.
+        const inPanel = new Set(g.ids.filter((id) => panelOf(s, s.nodes.get(id))));
+        for (const id of g.ids.filter((i) => !inPanel.has(i)).concat(g.ids.filter((i) => inPanel.has(i)))) {
           const node = s.nodes.get(id);
           const slot = placeOf(node);
           if (slot && slot.hidden) continue;
@@ -832,12 +918,7 @@ const LedgerlensPainter = (() => {
           const screen = g.screen ? (slot && slot.anchor) || screenAnchor(s, node) : null;
           if (node.N) drawLine(view, node, pose, screen, scaleX);
           const picture = hasPicture(node);
-          let box = node.Z;
-          if (!picture && slot && slot.w) box = [slot.w, slot.h];
-          if (!picture && !box && node.P >= 0) {
-            const parent = s.nodes.get(node.P);
-            if (parent && parent.Z) box = parent.Z;
-          }
+          const box = boxOf(s, node, slot);
           const tagged = showStates && node.A && (styleOf(node) === 'character' || (!picture && !g.screen));
           if (!box) {
             const at = tagged ? view.project(pose.p) : null;
@@ -861,15 +942,16 @@ const LedgerlensPainter = (() => {
               roundRect(ctx, 0, 0, t.bw, t.bh, t.bh * 0.5);
               ctx.fill();
               ctx.globalAlpha = 1;
-              drawText(node.T, t, tinted([1, 1, 1, 1], tint), tint[3], node, { bold: true, maxSize: t.bh * 0.55 });
+              drawText(node.T, t, tinted([1, 1, 1, 1], tint), tint[3], node, { bold: true, maxSize: t.bh * 0.55, group: groupOf(s, node) });
             } else {
               const holder = picture ? node : parent && hasPicture(parent) && slot ? parent : picture ? node : null;
               const a = holder ? artOf(holder) : null;
               const base = parseColour(a ? a.ink : g.screen ? '#1e2433' : '#1e2433');
               const onCheckbox = parent && styleOf(parent) === 'checkbox';
-              // A text in the box it was given alone (no picture, no place in a panel) may grow.
-              const ownBox = !picture && !(slot && slot.w) && node.Z !== undefined;
-              drawText(node.T, t, tinted(base, tint), tint[3], node, { left: onCheckbox, readable: ownBox });
+              // A text in the box it was given alone (no picture, no place in a panel), or laid out
+              // under a picture, may grow; a panel grows with its texts instead.
+              const ownBox = !picture && ((!(slot && slot.w) && node.Z !== undefined) || (slot && slot.w && !panelOf(s, node)));
+              drawText(node.T, t, tinted(base, tint), tint[3], node, { left: onCheckbox, readable: ownBox, group: groupOf(s, node) });
             }
           }
           if (tagged) drawStateTag(node, t.m[4] + t.m[0] * t.bw / 2, t.m[5] + t.m[1] * t.bw / 2);

@@ -57,6 +57,21 @@ TEST_F(SceneLayout, LeavesAloneWhatTheSceneAlreadyPlaces) {
   EXPECT_FALSE(place.count(&lone)) << "a character alone on its spot keeps its place";
 }
 
+TEST_F(SceneLayout, StacksPanelsShownAtOneSpotOneAboveTheOtherInTheScenesOrder) {
+  SceneObject& stage = app_.createObject("stage");
+  SceneObject& checklist = picture("Checklist", "message_panel", &stage);
+  SceneObject& message = picture("Message", "message_panel", &stage);
+  SceneObject& elsewhere = picture("Elsewhere", "message_panel", &stage);
+  elsewhere.setLocalPosition({0.3f, 0, 0});
+  const Layout place = layout();
+  ASSERT_TRUE(place.count(&checklist) && place.count(&message));
+  // 0.08 tall each, 8% of that apart, centred on the spot they shared.
+  EXPECT_NEAR(place.at(&checklist).y, 0.04f + 0.0032f, 1e-5f);
+  EXPECT_NEAR(place.at(&message).y, -0.04f - 0.0032f, 1e-5f);
+  EXPECT_NEAR(place.at(&checklist).x, 0, 1e-6f);
+  EXPECT_FALSE(place.count(&elsewhere)) << "a panel alone on its spot keeps its place";
+}
+
 TEST_F(SceneLayout, LaysAPanelsTextOverItsButtonsSideBySideAndDrawsRepeatedWordsOnce) {
   SceneObject& panel = picture("Message", "message_panel", nullptr);
   SceneObject& body = text("Body", "Is this card valid?", &panel);
