@@ -26,6 +26,15 @@ void requireReplaceableTarget(const std::string& path) {
   }
 }
 
+void requireWritableTarget(const std::string& path) {
+  requireReplaceableTarget(path);
+  const fs::path target(path);
+  if (target.filename().empty()) throw FileError(path, "names a folder, not a file");
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) throw FileError(path, "its folder " + folder.string() + " does not exist");
+}
+
 namespace {
 
 // A name beside the target that no other writer uses: hidden, marked as unfinished, with a random
@@ -43,14 +52,8 @@ unsigned randomSeed() {
 }  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  requireReplaceableTarget(path_);
+  requireWritableTarget(path_);
   const fs::path target(path_);
-  if (target.filename().empty()) throw FileError(path_, "names a folder, not a file");
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    throw FileError(path_, "its folder " + folder.string() + " does not exist");
-  }
   std::minstd_rand numbers(randomSeed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryNameFor(target, static_cast<unsigned>(numbers()));

@@ -49,6 +49,11 @@ class OutputFile {
 // A target that does not exist yet is fine. Throws FileError naming `path`.
 void requireReplaceableTarget(const std::string& path);
 
+// Refuses what OutputFile would refuse on opening: a target that may not be replaced, a name
+// that is a folder, or a folder that does not exist. For outputs written only after a run, so
+// that a wrong name costs no run. Throws FileError naming `path`.
+void requireWritableTarget(const std::string& path);
+
 // Writes the whole text to `path` through an OutputFile.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 

@@ -55,16 +55,6 @@ camera::Intrinsics intrinsicsFor(const CameraArguments& a, const std::optional<c
   return camera::fitIntrinsicsToFrames(*file, frameSize, a.intrinsicsPath);
 }
 
-// The page is written after the run: its name and folder are checked before, so that a wrong
-// one costs no run.
-void checkPageTarget(const std::string& path) {
-  namespace fs = std::filesystem;
-  requireReplaceableTarget(path);
-  std::error_code error;
-  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
-  if (!fs::is_directory(folder, error)) throw FileError(path, "its folder " + folder.string() + " does not exist");
-}
-
 int run(const CameraArguments& a, const content::ContentFiles& files, std::ostream& out, std::ostream& err) {
   // From here a signal stops the run after its frame (at once, before the first), and the outputs
   // are still finished.
@@ -77,7 +67,8 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
     if (!path->empty()) inputs.push_back(*path);
   }
   refuseOutputsOverInputs(outputs, inputs);
-  if (!a.viewPath.empty()) checkPageTarget(a.viewPath);
+  // The page is written after the run: a wrong name or folder is refused before it.
+  if (!a.viewPath.empty()) requireWritableTarget(a.viewPath);
   std::optional<SessionScript> script;
   if (!a.sessionPath.empty()) script = readSessionFile(a.sessionPath);
   std::optional<camera::Intrinsics> intrinsicsFile;

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "content/default_content.h"
+#include "engine/data/output_file.h"
 #include "engine/data/same_file.h"
 #include "sim/cli/prompt.h"
 #include "sim/runner/session_runner.h"
@@ -93,6 +94,8 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     std::vector<std::string> inputs = files.inputFiles;
     inputs.insert(inputs.end(), a.files.begin(), a.files.end());
     refuseOutputsOverInputs({a.options.tracePath, a.viewPath}, inputs);
+    // The page is written after the run: a wrong name or folder is refused before it.
+    if (!a.viewPath.empty()) requireWritableTarget(a.viewPath);
     std::unique_ptr<view::FrameRecorder> recorder;
     if (!a.viewPath.empty()) {
       recorder = std::make_unique<view::FrameRecorder>(files);

@@ -1,6 +1,6 @@
 # Runs `ledgerlens ARGS` in a fresh folder WORK holding two sessions, s1.session and s2.session
-# (copies of SESSION), where an output must be refused: exit status 2, EXPECTED in the output, and
-# both sessions left byte for byte as they were.
+# (copies of SESSION), where an output must be refused: exit status 2, EXPECTED in the output,
+# refused before any session played, and both sessions left byte for byte as they were.
 string(REPLACE "," ";" ARGS "${ARGS}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -14,6 +14,10 @@ endif()
 string(FIND "${output}" "${EXPECTED}" found)
 if(found EQUAL -1)
   message(FATAL_ERROR "expected '${EXPECTED}' in the output, got:\n${output}")
+endif()
+string(FIND "${output}" " passed, " played)
+if(NOT played EQUAL -1)
+  message(FATAL_ERROR "a session played before the output was refused:\n${output}")
 endif()
 file(SHA256 ${SESSION} original)
 foreach(copy s1.session s2.session)
