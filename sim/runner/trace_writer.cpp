@@ -44,7 +44,7 @@ void writeNode(std::ostream& out, const SceneObject& node, bool& first) {
 TraceWriter::TraceWriter(const std::string& path) : out_(path) {}
 
 void TraceWriter::put() {
-  out_.write(line_.view());
+  out_.write(line_.str());
   line_.str(std::string());
 }
 
