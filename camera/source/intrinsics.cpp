@@ -204,6 +204,13 @@ Intrinsics parseIntrinsics(std::string_view text, const std::string& path) {
                               std::to_string(i + 1) + "; an intrinsics file is plain text");
     }
   }
+  // OpenCV's YAML parser loops for ever on a second header after a document marker on one line
+  // ("---x%YAML:1.0"): a calibration has its one header at the start.
+  if (const std::size_t second = text.find("%YAML", 1); second != std::string_view::npos) {
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(second), '\n');
+    throw failure(path, "holds a second YAML header (%YAML) on line " + std::to_string(line) +
+                            "; an intrinsics file has one, at its start");
+  }
   if (const int depth = nestingDepth(text); depth > kMaxIntrinsicsNesting) {
     throw failure(path, "nests " + std::to_string(depth) + " levels deep; an intrinsics file nests at most " +
                             std::to_string(kMaxIntrinsicsNesting));
