@@ -29,8 +29,10 @@ constexpr int kProbeLevel = 0;
 constexpr std::uint64_t kHashSeed = 0x1edcebe5;
 // The turned views: the face turned this far away from the camera, about axes at these angles
 // to its horizontal, both ways (the near edge drawn larger than the far one, as a camera shows
-// it). Between them and the face-on view, items turned up to 60 degrees keep matching features.
-constexpr double kViewTilt = 55;
+// it). Between them and the face-on view, items turned up to 60 degrees keep matching features:
+// the faces print their texture only in a frame and panels, and at 55 degrees the features of
+// those squeezed strips were too few for items turned 60 degrees along a diagonal.
+constexpr double kViewTilt = 60;
 constexpr double kViewAxes[] = {0, 45, 90, 135, 180, 225, 270, 315};
 // The focal length of the views, in reference long sides: the perspective of a camera that sees
 // the item fill about half of its view.

@@ -21,7 +21,7 @@ struct PlanarTarget {
 struct TrackerSettings {
   int referenceLongSide = 480;  // references are scaled so that their long side has this many pixels
   int featuresPerTarget = 500;
-  int featuresPerTiltedView = 150;  // and from each view of the reference turned away (0: none)
+  int featuresPerTiltedView = 300;  // and from each view of the reference turned away (0: none)
   int featuresPerSmearedView = 150; // and from each view of it smeared by motion (0: none)
   int featuresPerFrame = 1500;
   int minInliers = 15;          // a detection or a flow step with fewer inliers is refused
