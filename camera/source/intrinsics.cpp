@@ -1,8 +1,8 @@
 #include "camera/source/intrinsics.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <opencv2/core/persistence.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -35,6 +35,20 @@ std::string number(double value) {
 }
 
 std::string sizeText(cv::Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+// The first line (from 1) that starts with YAML's document marker and goes on with more than
+// blanks, if any.
+std::optional<int> markerWithTextAfter(std::string_view text) {
+  int line = 1;
+  for (std::size_t start = 0; start < text.size(); ++line) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view content = text.substr(start, end - start);
+    if (content.starts_with("---") && content.find_first_not_of(" \t", 3) != std::string_view::npos) return line;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return std::nullopt;
+}
 
 // How deep the text's brackets (YAML and JSON flow collections) or elements (XML) nest: what
 // OpenCV's parsers recurse on. Quoted strings and YAML comments are skipped; the count is rough
@@ -204,12 +218,11 @@ Intrinsics parseIntrinsics(std::string_view text, const std::string& path) {
                               std::to_string(i + 1) + "; an intrinsics file is plain text");
     }
   }
-  // OpenCV's YAML parser loops for ever on a second header after a document marker on one line
-  // ("---x%YAML:1.0"): a calibration has its one header at the start.
-  if (const std::size_t second = text.find("%YAML", 1); second != std::string_view::npos) {
-    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(second), '\n');
-    throw failure(path, "holds a second YAML header (%YAML) on line " + std::to_string(line) +
-                            "; an intrinsics file has one, at its start");
+  // OpenCV's YAML parser can loop for ever when text follows a document marker on its line
+  // ("---x: 1.0" and a later flow sequence; found by fuzzing): a calibration's marker stands alone.
+  if (const std::optional<int> line = markerWithTextAfter(text)) {
+    throw failure(path, "has text after the document marker (---) on line " + std::to_string(*line) +
+                            "; an intrinsics file has it alone on its line");
   }
   if (const int depth = nestingDepth(text); depth > kMaxIntrinsicsNesting) {
     throw failure(path, "nests " + std::to_string(depth) + " levels deep; an intrinsics file nests at most " +

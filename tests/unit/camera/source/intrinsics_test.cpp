@@ -84,8 +84,9 @@ TEST(Intrinsics, RefusesNumbersThatDescribeNoCameraNamingTheFileAndTheValue) {
       {"just words\n", "malformed"},
       {std::string("<?xml version=\"1.0\"?><?xml version=\0\0\0", 38), "holds the control byte \\x00 at byte 36"},
       {yaml() + "note: \x1b[2J\n", "holds the control byte \\x1b at byte "},
-      // A second header after a document marker made OpenCV's YAML parser loop for ever.
-      {"%YAML:1.0\n---I%YAML:1.0\ni---a: 640\nimge., 240., 0.,]\n", "holds a second YAML header (%YAML) on line 2"},
+      // Text after a document marker made OpenCV's YAML parser loop for ever.
+      {"%YAML:1.0\n---I%YAML:1.0\ni---a: 640\nimge., 240., 0.,]\n", "has text after the document marker (---) on line 2"},
+      {"%YAML:1.0\r\n---IsYAML:1.0\r\n\r\ni---a: 640\r\nimge., 240., 0.,]\n", "(---) on line 2"},
       // A CR between an attribute's = and its value crashed OpenCV's XML parser.
       {"<?xml a =\r\"1\"?>", "cam.yml: "},
       {"<?xml version=\"1.0\"?>\n<opencv_storage>\n<x a=\r\"1\">2</x></opencv_storage>", "has no camera_matrix"},
