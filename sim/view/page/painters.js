@@ -907,9 +907,10 @@ const LedgerlensPainter = (() => {
       const screens = groups.filter((g) => g.screen);
 
       for (const g of world.concat(screens)) {
-        // Panels and what they hold come last in their group, so that nothing lying on a board
-        // (a card, a character) covers a message's words.
-        const inPanel = new Set(g.ids.filter((id) => panelOf(s, s.nodes.get(id))));
+        // Panels and what they hold come last in a group of the world, so that nothing lying on a
+        // board (a card, a character) covers a message's words. The screen's own panels keep the
+        // scene's order: their controls lie over them.
+        const inPanel = new Set(g.screen ? [] : g.ids.filter((id) => panelOf(s, s.nodes.get(id))));
         for (const id of g.ids.filter((i) => !inPanel.has(i)).concat(g.ids.filter((i) => inPanel.has(i)))) {
           const node = s.nodes.get(id);
           const slot = placeOf(node);
