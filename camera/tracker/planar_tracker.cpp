@@ -33,10 +33,11 @@ constexpr int kFastThresholdWhileFollowing = 18;
 // Tracked items are masked out of detection with this much room around them (pixels), so that
 // no feature straddles their edge.
 constexpr float kMaskMargin = 8;
-// While items are followed, the references' turned and smeared views are searched in one searched frame of
-// this many (about every tenth frame): an item at a steep angle beside followed ones is rare and
-// stays so for a while, and the larger index costs more to search than the face-on one.
-constexpr int kTurnedEvery = 5;
+// While items are followed, the references' turned and smeared views are searched in one searched
+// frame of this many (about every twentieth frame): an item at a steep angle beside followed ones
+// is rare and stays so for a while, and the larger indexes cost more to search than the face-on
+// one (one in five cost a followed item's frame about a fifth more).
+constexpr int kTurnedEvery = 10;
 
 cv::Mat referenceImage(const PlanarTarget& target, int longSide) {
   if (target.image.empty()) throw std::invalid_argument("planar target '" + target.name + "' has no image");
