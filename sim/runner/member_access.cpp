@@ -3,6 +3,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
 #include "sim/session/nearest_names.h"
@@ -86,7 +87,8 @@ Value MemberAccess::readOf(Object& object, const std::string& member, const std:
     if (const Member* m = findIn(members, member)) return m->get();
     addReadable(members, known);
   }
-  throw ResolveError("'" + pathSoFar + "' has no member '" + member + "'" + didYouMean(member, known));
+  throw ResolveError("'" + cutForMessage(pathSoFar) + "' has no member '" + cutForMessage(member) + "'" +
+                     didYouMean(member, known));
 }
 
 Value MemberAccess::readFirst(const MemberPath& path) const {
@@ -131,7 +133,7 @@ Value MemberAccess::read(const MemberPath& path) const {
 bool MemberAccess::isKnownTarget(const std::string& target) const { return index_.target(target) != nullptr; }
 
 std::string MemberAccess::unknownTarget(const std::string& target) const {
-  return "unknown target '" + target + "'" + didYouMean(target, targetNames());
+  return "unknown target '" + cutForMessage(target) + "'" + didYouMean(target, targetNames());
 }
 
 std::vector<std::string> MemberAccess::typeNames() const {

@@ -33,6 +33,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::vector<std::string> nearestNames(std::string_view name, const std::vector<std::string>& known) {
+  // No name anyone types is this long, and the distance costs the product of the two lengths.
+  if (name.size() > kLongestSuggestedFor) return {};
   const std::size_t limit = std::max<std::size_t>(1, name.size() / 3);
   // Nearest ignoring case; among those, nearest as written (CurrentQRCod: CurrentQRCode before
   // currentQRCode).
@@ -40,6 +42,9 @@ std::vector<std::string> nearestNames(std::string_view name, const std::vector<s
   std::vector<std::string> nearest;
   for (const std::string& candidate : known) {
     if (candidate == name) continue;
+    // The distance is at least the difference of the lengths.
+    const std::size_t apart = candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+    if (apart > limit) continue;
     const std::size_t loose = editDistance<folded>(name, candidate);
     if (loose > limit) continue;
     const std::pair<std::size_t, std::size_t> distance{loose, editDistance<same>(name, candidate)};

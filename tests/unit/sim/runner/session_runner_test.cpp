@@ -345,6 +345,16 @@ TEST(SessionRunner, OffersTheNearestKnownNameForAMisspeltTargetTypeMemberOrField
   }
 }
 
+TEST(SessionRunner, EchoesAHugeUnknownNameCutShortAndSuggestsNothingForIt) {
+  const std::string huge(1'000'000, 'T');
+  for (const std::string& session : {"show " + huge + "\n", "expect CardsTracker." + huge + " 1\n"}) {
+    const Outcome run = runSession(session);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_LT(run.out.size(), 1000u) << run.out.substr(0, 300);
+    EXPECT_FALSE(has(run.out, "did you mean")) << run.out.substr(0, 300);
+  }
+}
+
 TEST(SessionRunner, AFailedExpectWritesTheValuesAsASessionWouldSoTheyCanBePastedBack) {
   const Outcome run = runSession(
       "show T-03\n"

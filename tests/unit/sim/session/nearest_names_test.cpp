@@ -32,6 +32,8 @@ TEST(NearestNames, SaysDidYouMeanWithTheNamesOrNothing) {
   EXPECT_EQ(didYouMean("T-0", {"T-01", "T-02", "C-01"}), " (did you mean T-01 or T-02?)");
   EXPECT_EQ(didYouMean("zzz", {"run", "play"}), "");
   EXPECT_EQ(didYouMean("anything", {}), "");
+  // A name far longer than any typed one is no slip of the keyboard.
+  EXPECT_EQ(didYouMean(std::string(kLongestSuggestedFor + 1, 'a'), {std::string(kLongestSuggestedFor, 'a')}), "");
 }
 
 }  // namespace
