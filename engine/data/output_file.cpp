@@ -38,10 +38,11 @@ void requireWritableTarget(const std::string& path) {
 namespace {
 
 // A name beside the target that no other writer uses: hidden, marked as unfinished, with a random
-// part so that two runs writing the same target do not share it.
+// part so that two runs writing the same target do not share it, and the target's extension.
 std::string temporaryNameFor(const fs::path& target, unsigned number) {
-  fs::path name = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(number) + ".part");
-  return name.string();
+  const std::string name = "." + target.stem().string() + "." + std::to_string(number) + ".part" +
+                           target.extension().string();
+  return (target.parent_path() / name).string();
 }
 
 unsigned randomSeed() {
@@ -51,22 +52,35 @@ unsigned randomSeed() {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  requireWritableTarget(path_);
-  const fs::path target(path_);
+FileBeside createFileBeside(const std::string& target) {
   std::minstd_rand numbers(randomSeed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = temporaryNameFor(target, static_cast<unsigned>(numbers()));
+    FileBeside made{temporaryNameFor(fs::path(target), static_cast<unsigned>(numbers()))};
     errno = 0;
     // "x": created here or not at all, so an existing file (or a link planted under that name)
     // is never written through.
-    file_ = std::fopen(temporary_.c_str(), "wbx");
-    if (file_ != nullptr) return;
+    made.file = std::fopen(made.path.c_str(), "wbx");
+    if (made.file != nullptr) return made;
     if (errno != EEXIST) break;
   }
-  const int reason = errno;
-  temporary_.clear();
-  throw FileError(path_, "cannot be written: " + systemReason(reason, "cannot create a file beside it"));
+  throw FileError(target, "cannot be written: " + systemReason(errno, "cannot create a file beside it"));
+}
+
+void moveIntoPlace(const std::string& temporary, const std::string& target) {
+  requireReplaceableTarget(target);
+  std::error_code error;
+  const fs::file_status old = fs::status(target, error);
+  if (!error && old.type() == fs::file_type::regular) fs::permissions(temporary, old.permissions(), error);
+  error.clear();
+  fs::rename(temporary, target, error);
+  if (error) throw FileError(target, "cannot be written: " + systemReason(error.value(), "cannot be renamed into place"));
+}
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  requireWritableTarget(path_);
+  FileBeside made = createFileBeside(path_);
+  temporary_ = std::move(made.path);
+  file_ = made.file;
 }
 
 OutputFile::~OutputFile() { discard(); }
@@ -89,21 +103,13 @@ void OutputFile::commit() {
   std::FILE* file = std::exchange(file_, nullptr);
   errno = 0;
   if (std::fclose(file) != 0) fail(errno, "cannot be closed");
-  // The target is checked again: something may have been put there during the run.
   try {
-    requireReplaceableTarget(path_);
+    moveIntoPlace(temporary_, path_);
   } catch (const FileError& e) {
     failure_ = e.reason();
     discard();
     throw;
   }
-  std::error_code error;
-  // A replaced file keeps its permissions.
-  const fs::file_status old = fs::status(path_, error);
-  if (!error && old.type() == fs::file_type::regular) fs::permissions(temporary_, old.permissions(), error);
-  error.clear();
-  fs::rename(temporary_, path_, error);
-  if (error) fail(error.value(), "cannot be renamed into place");
   committed_ = true;
 }
 

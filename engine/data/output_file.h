@@ -54,6 +54,21 @@ void requireReplaceableTarget(const std::string& path);
 // that a wrong name costs no run. Throws FileError naming `path`.
 void requireWritableTarget(const std::string& path);
 
+// A new, empty file beside `target` for a writer to fill before moveIntoPlace: hidden and named as
+// unfinished (".NAME.N.part.EXT", the target's extension kept, as some writers pick their format
+// from it), created here so that no file or link already under that name is written through. The
+// file is returned open for writing. Throws FileError naming `target`.
+struct FileBeside {
+  std::string path;
+  std::FILE* file = nullptr;
+};
+FileBeside createFileBeside(const std::string& target);
+
+// Renames `temporary` over `target`: the target is checked again first (something may have been
+// put there meanwhile), and a replaced file keeps its permissions. Throws FileError naming `target`;
+// `temporary` is left for the caller to remove.
+void moveIntoPlace(const std::string& temporary, const std::string& target);
+
 // Writes the whole text to `path` through an OutputFile.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 

@@ -8,10 +8,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "camera/source/frame_source.h"
 #include "engine/data/output_file.h"
@@ -84,38 +85,17 @@ std::string syncError(const std::string& path) {
   return result == 0 ? std::string() : std::strerror(error);
 }
 
-// Where the video is written before the rename: beside `path`, hidden, marked with `number`, with
-// its extension kept (FFmpeg picks the container from it).
-std::string temporaryVideoPath(const std::string& path, unsigned number) {
-  const fs::path target(path);
-  return (target.parent_path() / ("." + target.stem().string() + ".partial-" + std::to_string(number) +
-                                  target.extension().string()))
-      .string();
-}
-
 }  // namespace
 
 VideoOutput::VideoOutput(const std::string& path, double framesPerSecond, cv::Size size) : path_(path), size_(size) {
   camera::silenceVideoLibraryLogs();
   if (size.width <= 0 || size.height <= 0) throw std::runtime_error(path + ": the camera gives no frame size to write");
-  requireReplaceableTarget(path);
-  // The temporary file is made here, new (never a file or a link already there), before OpenCV's
-  // writer opens it by name.
-  std::random_device random;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary_ = temporaryVideoPath(path, random());
-    fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    const int failure = fd < 0 ? errno : 0;
-    if (failure == ENOENT) {
-      throw std::runtime_error(path + ": its folder " + fs::path(path).parent_path().string() + " does not exist");
-    }
-    if (failure != 0 && failure != EEXIST) {
-      throw std::runtime_error(path + ": cannot be written (" + std::strerror(failure) + ")");
-    }
-  }
-  if (fd < 0) throw std::runtime_error(path + ": cannot be written (no free temporary name beside it)");
-  ::close(fd);
+  requireWritableTarget(path);
+  // The temporary file is made new (never a file or a link already there), before OpenCV's writer
+  // opens it by name.
+  FileBeside made = createFileBeside(path);
+  temporary_ = std::move(made.path);
+  std::fclose(made.file);
   std::error_code error;
   const Container container = containerFor(path);
   bool opened = false;
@@ -162,8 +142,11 @@ void VideoOutput::finish() {
       throw fail(shortfallReason(temporary_, frames_, playable));
     }
   }
-  fs::rename(temporary_, path_, error);
-  if (error) throw fail("cannot be put in place (" + error.message() + ")");
+  try {
+    moveIntoPlace(temporary_, path_);
+  } catch (const FileError& e) {
+    throw fail(e.reason());
+  }
 }
 
 }  // namespace ll::sim
