@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <string_view>
+#include <vector>
 #include <opencv2/imgcodecs.hpp>
 
 #include "camera/faces/item_face.h"
@@ -14,6 +15,7 @@
 #include "content/card_layout.h"
 #include "content/default_content.h"
 #include "content/kit_items.h"
+#include "engine/data/output_file.h"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +34,14 @@ int main(int argc, char** argv) {
       const ll::content::ItemLayout& layout = ll::content::layoutFor(item);
       const double pixelsPerMm = longSide / std::max<double>(layout.width, layout.height);
       const fs::path file = out / (item.name + ".png");
-      const fs::path partial = out / (item.name + ".partial.png");
-      if (!cv::imwrite(partial.string(), ll::camera::renderItemFace(item, files, pixelsPerMm))) {
-        throw std::runtime_error(partial.string() + ": cannot be written");
+      std::vector<unsigned char> png;
+      if (!cv::imencode(".png", ll::camera::renderItemFace(item, files, pixelsPerMm), png)) {
+        throw std::runtime_error(file.string() + ": cannot be encoded");
       }
-      fs::rename(partial, file);
+      ll::writeFileAtomically(file.string(), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
       list += std::string(list.size() > 1 ? "," : "") + "\"" + item.name + "\"";
     }
-    std::ofstream(out / "faces.json") << list << "]\n";
+    ll::writeFileAtomically((out / "faces.json").string(), list + "]\n");
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "ll_site_faces: " << e.what() << "\n";
