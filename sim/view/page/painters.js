@@ -85,6 +85,16 @@ const LedgerlensPainter = (() => {
       ctx.closePath();
     }
 
+    // A caption centred on (x, y), kept within maxWidth when one is given; the alignment is put back
+    // to the left, which the rest of the painter assumes.
+    function centredText(ctx, text, x, y, maxWidth) {
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      if (maxWidth === undefined) ctx.fillText(text, x, y);
+      else ctx.fillText(text, x, y, maxWidth);
+      ctx.textAlign = 'left';
+    }
+
     function drawQr(ctx, matrix, x, y, size) {
       const n = matrix.length + 8;  // four modules of quiet zone each side
       const m = size / n;
@@ -457,10 +467,7 @@ const LedgerlensPainter = (() => {
           ctx.fill();
           ctx.fillStyle = css([1, 1, 1, 1], alpha);
           ctx.font = `bold ${u * 0.26}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(a.caption || '?', bw * 0.85, bh * 0.16);
-          ctx.textAlign = 'left';
+          centredText(ctx, a.caption || '?', bw * 0.85, bh * 0.16);
           break;
         case 'coin':
           ctx.fillStyle = css(fill);
@@ -472,10 +479,7 @@ const LedgerlensPainter = (() => {
           ctx.stroke();
           ctx.fillStyle = css(ink, alpha);
           ctx.font = `bold ${u * 0.5}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(a.caption || '', bw / 2, bh / 2);
-          ctx.textAlign = 'left';
+          centredText(ctx, a.caption || '', bw / 2, bh / 2);
           break;
         case 'character':
         case 'owner': {
@@ -491,10 +495,7 @@ const LedgerlensPainter = (() => {
           ctx.stroke();
           ctx.fillStyle = css(ink, alpha);
           ctx.font = `bold ${Math.min(bh * 0.12, bw * 0.2)}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(style === 'owner' ? node.name : a.caption || node.name, bw / 2, bh * 0.93, bw * 1.3);
-          ctx.textAlign = 'left';
+          centredText(ctx, style === 'owner' ? node.name : a.caption || node.name, bw / 2, bh * 0.93, bw * 1.3);
           break;
         }
         case 'hand':
@@ -506,10 +507,7 @@ const LedgerlensPainter = (() => {
           ctx.stroke();
           ctx.fillStyle = css(ink, alpha);
           ctx.font = `${bh * 0.28}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(a.caption || '', bw / 2, bh / 2);
-          ctx.textAlign = 'left';
+          centredText(ctx, a.caption || '', bw / 2, bh / 2);
           break;
         case 'button':
         case 'badge':
@@ -518,10 +516,7 @@ const LedgerlensPainter = (() => {
           ctx.fill();
           ctx.fillStyle = css(ink, alpha);
           ctx.font = `bold ${bh * 0.5}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(a.caption || '', bw / 2, bh / 2, bw * 0.9);
-          ctx.textAlign = 'left';
+          centredText(ctx, a.caption || '', bw / 2, bh / 2, bw * 0.9);
           break;
         case 'board':
           ctx.fillStyle = css(fill);
@@ -584,10 +579,7 @@ const LedgerlensPainter = (() => {
           ctx.stroke();
           ctx.fillStyle = css(ink, alpha);
           ctx.font = `bold ${u * 0.3}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(a.caption || '', bw / 2, bh / 2, bw * 0.9);
-          ctx.textAlign = 'left';
+          centredText(ctx, a.caption || '', bw / 2, bh / 2, bw * 0.9);
           break;
         case 'splash': {
           const g = ctx.createLinearGradient(0, 0, 0, bh);
@@ -622,10 +614,7 @@ const LedgerlensPainter = (() => {
           ctx.fill();
           ctx.fillStyle = css(ink, alpha);
           ctx.font = `${bh * 0.085}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(a.caption || '', bw / 2, bh * 0.9, bw * 0.95);
-          ctx.textAlign = 'left';
+          centredText(ctx, a.caption || '', bw / 2, bh * 0.9, bw * 0.95);
           break;
         }
         case 'roundbutton':
@@ -676,10 +665,7 @@ const LedgerlensPainter = (() => {
           ctx.setLineDash([]);
           ctx.fillStyle = css([0.2, 0.2, 0.2, alpha]);
           ctx.font = `${u * 0.16}px ${FONT}`;
-          ctx.textAlign = 'center';
-          ctx.textBaseline = 'middle';
-          ctx.fillText(node.I !== undefined ? node.I : node.S, bw / 2, bh / 2, bw * 0.95);
-          ctx.textAlign = 'left';
+          centredText(ctx, node.I !== undefined ? node.I : node.S, bw / 2, bh / 2, bw * 0.95);
         }
       }
       ctx.globalAlpha = 1;
