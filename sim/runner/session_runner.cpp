@@ -389,12 +389,12 @@ SessionResult SessionRunner::run(const SessionScript& script) {
   return play(script.file, [&]() -> std::optional<SessionLine> {
     if (next >= script.lines.size()) return std::nullopt;
     return script.lines[next++];
-  });
+  }, true);
 }
 
 SessionResult SessionRunner::run(SessionReader& reader) {
   if (options_.recorder) options_.recorder->nameSession(reader.file());
-  return play(reader.file(), [&] { return reader.next(); });
+  return play(reader.file(), [&] { return reader.next(); }, false);
 }
 
 bool SessionRunner::admit(const SessionLine& line, const std::string& file) {
@@ -416,16 +416,17 @@ bool SessionRunner::admit(const SessionLine& line, const std::string& file) {
   return false;
 }
 
-SessionResult SessionRunner::play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine) {
-  // Each line is checked as it is read, just before it plays: a line the runner cannot play, or
-  // one that is not a command, stops the session there.
+SessionResult SessionRunner::play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine,
+                                  bool admitted) {
+  // A line read as it plays is checked just before: a line the runner cannot play, or one that is
+  // not a command, stops the session there.
   try {
     while (std::optional<SessionLine> line = nextLine()) {
       if (result_.quit) {
         notPlayed(file, line->line);
         continue;
       }
-      if (!admit(*line, file)) break;
+      if (!admitted && !admit(*line, file)) break;
       if (!runLine(*line, file) && !result_.quit) break;
     }
   } catch (const SessionError& e) {

@@ -96,7 +96,9 @@ class SessionRunner {
  private:
   struct Play;  // one function per command
   void execute(const SessionLine& line, const std::string& file);
-  SessionResult play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine);
+  // Plays lines until nextLine gives none; `admitted`: every line was checked by admit() already.
+  SessionResult play(const std::string& file, const std::function<std::optional<SessionLine>()>& nextLine,
+                     bool admitted);
   // Whether the line can be played here (a known target, a command this camera takes); else the
   // session stops at it.
   bool admit(const SessionLine& line, const std::string& file);
