@@ -50,6 +50,31 @@ std::optional<int> markerWithTextAfter(std::string_view text) {
   return std::nullopt;
 }
 
+// The first line (from 1) where an XML attribute's = is not followed by a quoted value, if any:
+// OpenCV's XML parser reads past the text's end after a bare = (found by fuzzing).
+std::optional<int> unquotedAttribute(std::string_view text) {
+  int line = 1;
+  bool inTag = false;
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '<') {
+      inTag = true;
+    } else if (c == '>') {
+      inTag = false;
+    } else if (inTag && (c == '"' || c == '\'')) {
+      quote = c;
+    } else if (inTag && c == '=') {
+      const std::size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+      if (next == std::string_view::npos || (text[next] != '"' && text[next] != '\'')) return line;
+    }
+  }
+  return std::nullopt;
+}
+
 // How deep the text's brackets (YAML and JSON flow collections) or elements (XML) nest: what
 // OpenCV's parsers recurse on. Quoted strings and YAML comments are skipped; the count is rough
 // elsewhere, and only ever errs high.
@@ -223,6 +248,11 @@ Intrinsics parseIntrinsics(std::string_view text, const std::string& path) {
   if (const std::optional<int> line = markerWithTextAfter(text)) {
     throw failure(path, "has text after the document marker (---) on line " + std::to_string(*line) +
                             "; an intrinsics file has it alone on its line");
+  }
+  if (const std::size_t start = text.find_first_not_of(" \t\r\n"); start != std::string_view::npos && text[start] == '<') {
+    if (const std::optional<int> line = unquotedAttribute(text)) {
+      throw failure(path, "has an XML attribute without a quoted value on line " + std::to_string(*line));
+    }
   }
   if (const int depth = nestingDepth(text); depth > kMaxIntrinsicsNesting) {
     throw failure(path, "nests " + std::to_string(depth) + " levels deep; an intrinsics file nests at most " +

@@ -87,6 +87,9 @@ TEST(Intrinsics, RefusesNumbersThatDescribeNoCameraNamingTheFileAndTheValue) {
       // Text after a document marker made OpenCV's YAML parser loop for ever.
       {"%YAML:1.0\n---I%YAML:1.0\ni---a: 640\nimge., 240., 0.,]\n", "has text after the document marker (---) on line 2"},
       {"%YAML:1.0\r\n---IsYAML:1.0\r\n\r\ni---a: 640\r\nimge., 240., 0.,]\n", "(---) on line 2"},
+      // A bare = at the end of the text crashed OpenCV's XML parser.
+      {"<?xml vsmoO=", "has an XML attribute without a quoted value on line 1"},
+      {"<?xml version=\"1.0\"?>\n<opencv_storage>\n<x a=", "without a quoted value on line 3"},
       // A CR between an attribute's = and its value crashed OpenCV's XML parser.
       {"<?xml a =\r\"1\"?>", "cam.yml: "},
       {"<?xml version=\"1.0\"?>\n<opencv_storage>\n<x a=\r\"1\">2</x></opencv_storage>", "has no camera_matrix"},
