@@ -6,6 +6,8 @@
 #   scripts/fuzz.sh --seconds 60 deck    one target for a minute
 #   scripts/fuzz.sh --build-only         only build them
 #   scripts/fuzz.sh --no-build ...       run what was built (the tests use this)
+#   scripts/fuzz.sh --seed N ...         mutate from seed N, so that a short run repeats itself
+#                                        (the tests use this; without it every run differs)
 #
 # Targets: session_parser, localization, deck, animator, camera_inputs (the default list), and
 # session_run, which plays each input as a session on the default content (its build takes
@@ -21,13 +23,15 @@ cd "$(dirname "$0")/.."
 seconds=600
 build=1
 run=1
+seed=()
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --build-only) run=0; shift ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    --seed) seed=(-seed="$2"); shift 2 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -66,7 +70,7 @@ for target in "${targets[@]}"; do
   [ -f "tests/fuzz/dict/$target.dict" ] && dict=(-dict="tests/fuzz/dict/$target.dict")
   log=build/fuzz/$target.log
   echo "fuzz: $target for ${seconds} s"
-  if "$binary" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  if "$binary" "${dict[@]}" "${seed[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
        -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$seeds" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     echo "fuzz: $target: ${runs:-?} inputs in ${seconds} s, corpus of $(ls "$work" | wc -l) inputs, nothing broke"
