@@ -1,7 +1,7 @@
 // The page: starts the WebAssembly application, hands it the printed faces, opens the camera and
 // runs one application frame per camera frame, painting what it recorded over the camera image; a
 // touch presses the drawn control under it, else taps the printed field there; window.ledgerlens
-// is the test interface (ready, frames(), log(), tracked(), run(line)).
+// is the test interface (ready, frames(), log(), tracked(), run(line); and drawn()).
 
 import { CameraError, startCamera } from './camera.js';
 import { problems, showProblem } from './problems.js';
@@ -11,6 +11,7 @@ import { Screen } from './screen.js';
 const status = document.getElementById('status');
 let app = null;
 let module = null;
+let screenView = null;
 
 async function loadModule() {
   const wasmBinary = await (await fetch('ledgerlens.wasm')).arrayBuffer();
@@ -100,6 +101,7 @@ async function start() {
   keepAwake();
   const canvas = document.getElementById('screen');
   const screen = new Screen(canvas, await (await fetch('faces/kit.json')).json());
+  screenView = screen;
   canvas.addEventListener('pointerdown', (event) => {
     const control = screen.controlAt(event.clientX, event.clientY);
     if (control !== null) app.touchNode(control);
@@ -126,6 +128,8 @@ window.ledgerlens = {
   frames: () => (app ? app.frames() : 0),
   log: () => (app ? app.log() : []),
   tracked: () => (app ? app.tracked() : []),
+  // Beyond the test interface, for tests and for anyone at the console: what the last frame drew.
+  drawn: () => (screenView ? screenView.drawn() : { texts: [], controls: [] }),
   run: (line) => (app ? app.run(String(line)) : { ok: false, message: 'the application has not started' }),
 };
 

@@ -29,6 +29,11 @@ export class Screen {
     return null;
   }
 
+  // What the last draw put on the screen, in CSS pixels: the painter's texts and controls.
+  drawn() {
+    return { texts: this.painter.drawnTexts(), controls: this.painter.drawnControls() };
+  }
+
   // Paints the camera image and the scene after `frames` (the recorded frames run since the last
   // draw); `lens` is the camera's pinhole, [fx, fy, cx, cy, skew] in camera pixels.
   draw(video, frames, lens, tracked) {

@@ -1030,7 +1030,7 @@ const LedgerlensPainter = (() => {
           if (!placed) continue;
           const keptBy = kept.size && !g.screen ? outerPanelOf(s, node) : null;
           const t = keptBy && kept.has(keptBy.id) ? keptTransform(placed, kept.get(keptBy.id)) : placed;
-          if (node.B !== undefined || node.G) drawnControls.push({ id, corners: [[0, 0], [t.bw, 0], [t.bw, t.bh], [0, t.bh]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]) });
+          if (node.B !== undefined || node.G) drawnControls.push({ id, node: node.name, corners: [[0, 0], [t.bw, 0], [t.bw, t.bh], [0, t.bh]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]) });
           drawnAt.set(id, [t.m[4] + (t.m[0] * t.bw + t.m[2] * t.bh) / 2, t.m[5] + (t.m[1] * t.bw + t.m[3] * t.bh) / 2]);
           if (picture) drawPicture(s, node, t, s.t);
           if (node.G && !picture) drawToggle(node, t);
@@ -1088,8 +1088,8 @@ const LedgerlensPainter = (() => {
       // The animator states tagged by the last render.
       drawnStates: () => drawnStates.map((t) => Object.assign({}, t)),
       // The buttons and toggles the last render drew, in drawing order (the last on top): the
-      // node's id and its box's corners (top-left, top-right, bottom-right, bottom-left).
-      drawnControls: () => drawnControls.map((c) => ({ id: c.id, corners: c.corners.map((p) => p.slice()) })),
+      // node's id and name and its box's corners (top-left, top-right, bottom-right, bottom-left).
+      drawnControls: () => drawnControls.map((c) => ({ id: c.id, node: c.node, corners: c.corners.map((p) => p.slice()) })),
       setShowStates: (on) => { showStates = on; },
     };
   }
