@@ -164,8 +164,37 @@ TEST_P(CloseCardDialog, DrawsTheDialogOfACardCloseEnoughToReadItsCodeWhollyOnThe
 TEST_P(CloseCardDialog, PressesTheMovedDialogWhereItIsDrawn) {
   open(GetParam());
   const cv::Point2f centre = (corners_[0] + corners_[2]) * 0.5f;
+  ASSERT_TRUE(cv::Rect2f({}, cv::Size2f(kFrame)).contains(centre)) << "not on the frame, where a click can reach: " << centre;
   const SessionCamera::Pick pick = pickAt(app(), controls_, {}, centre);
   EXPECT_EQ(pick.node, panel_) << pick.name << pick.reason;
+}
+
+TEST_F(OverlayPainter, PressesTheAnswersOfABoardsQuestionMovedInFromBeyondTheFramesEdge) {
+  // Level 1's first question on its board straight ahead, then the board moved 40 cm to the right:
+  // the question's middle would lie beyond the frame's right edge.
+  play("show Level-1 0 0 0.5\nwait 0.5\nqr LEVEL-1\nwait 2.2\nexpect shown Level-1\ntap Level-1:ValidatorBtnClick\n"
+       "wait 1\ntap Level-1:DistributorClick\nwait 1\ntap Level-1:QrCodeSmileBtn\nwait 1\n"
+       "expect played Level1Controller.anim Question1\nmove Level-1 0.4 0 0.5\nwait 3\n");
+  SceneObject* question = nullptr;
+  for (SceneObject* root : app().roots()) {
+    if (root->name() == "Level-1") question = root->find("Content/Stage/Questions/Question1");
+  }
+  ASSERT_NE(question, nullptr);
+  ASSERT_GT(pixelOf(question->position()).x, kFrame.width) << "the question would be in view unmoved";
+
+  std::vector<DrawnControl> controls;
+  painted(cv::Mat(kFrame, CV_8UC3, cv::Scalar(90, 110, 70)), {}, &controls);
+  for (const char* answer : {"Yes1", "No1"}) {
+    SCOPED_TRACE(answer);
+    const auto drawn = std::find_if(controls.begin(), controls.end(), [&](auto& c) {
+      return c.node.get() && c.node->parent() == question && c.node->name() == answer;
+    });
+    ASSERT_NE(drawn, controls.end()) << "not drawn";
+    const std::vector<cv::Point2f> corners(drawn->corners.begin(), drawn->corners.end());
+    const cv::Rect bounds = cv::boundingRect(corners);
+    EXPECT_TRUE((bounds & cv::Rect({}, kFrame)) == bounds) << bounds;
+    EXPECT_EQ(pickAt(app(), controls, {}, (corners[0] + corners[2]) * 0.5f).node, drawn->node.get());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtNineToElevenCentimetres, CloseCardDialog, ::testing::Values(0.09, 0.10, 0.11));
