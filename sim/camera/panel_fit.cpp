@@ -1,6 +1,7 @@
 #include "sim/camera/panel_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ll::sim {
 
@@ -18,7 +19,8 @@ double shiftInto(double low, double size, double first, double last) {
 PanelFit fitInside(const cv::Rect2d& box, cv::Size frame, double margin) {
   PanelFit fit;
   const double roomWidth = frame.width - 2 * margin, roomHeight = frame.height - 2 * margin;
-  if (!(box.width > 0) || !(box.height > 0) || !(roomWidth > 0) || !(roomHeight > 0)) return fit;
+  const bool finite = std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height);
+  if (!finite || !(box.width > 0) || !(box.height > 0) || !(roomWidth > 0) || !(roomHeight > 0)) return fit;
   const bool inside = box.x >= 0 && box.y >= 0 && box.x + box.width <= frame.width && box.y + box.height <= frame.height;
   if (inside) return fit;
   fit.centre = {box.x + box.width / 2, box.y + box.height / 2};

@@ -19,8 +19,8 @@ struct PanelFit {
 // How a panel whose drawn bounds on the frame are `box` is drawn. A box inside the frame is left
 // as it is (no move), even within the margin. A box that leaves the frame is brought inside it,
 // `margin` pixels clear of each edge, by the least shift; one larger than that room is first
-// scaled down about its centre until it just fits. An empty box, or a frame smaller than twice
-// the margin, is left as it is.
+// scaled down about its centre until it just fits. An empty or unbounded box, or a frame smaller
+// than twice the margin, is left as it is.
 PanelFit fitInside(const cv::Rect2d& box, cv::Size frame, double margin);
 
 }  // namespace ll::sim

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace ll::sim {
@@ -50,8 +51,10 @@ TEST(PanelFit, ScalesABoxLargerThanTheFrameDownAboutItsCentreToFitTheRoom) {
   EXPECT_NEAR(bottomRight.y - topLeft.y, 150, 1e-9);
 }
 
-TEST(PanelFit, LeavesAnEmptyBoxOrAFrameWithNoRoomAsItIs) {
+TEST(PanelFit, LeavesAnEmptyOrUnboundedBoxOrAFrameWithNoRoomAsItIs) {
   EXPECT_FALSE(fitInside({-50, -50, 0, 30}, kFrame, kMargin).moves());
+  EXPECT_FALSE(fitInside({-50, -50, INFINITY, 30}, kFrame, kMargin).moves());
+  EXPECT_FALSE(fitInside({NAN, -50, 30, 30}, kFrame, kMargin).moves());
   EXPECT_FALSE(fitInside({-50, -50, 30, 30}, cv::Size(16, 16), kMargin).moves());
 }
 
