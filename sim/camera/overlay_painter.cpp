@@ -17,6 +17,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
 #include "sim/camera/frame_canvas.h"
+#include "sim/camera/panel_fit.h"
 #include "sim/view/node_box.h"
 #include "sim/view/scene_layout.h"
 #include "sim/view/picture_art.h"
@@ -26,6 +27,8 @@ namespace ll::sim {
 namespace {
 
 constexpr double kNear = 0.01;  // metres in front of the camera below which nothing is drawn
+// How far a panel brought onto the frame stays from its edge, as a part of the frame's shorter side.
+constexpr double kPanelMargin = 0.015;
 
 // Where things land on the frame: the world through the pinhole at the main camera's pose, the
 // screen (1280 x 720, y down) scaled to fit the frame and centred on it.
@@ -87,7 +90,7 @@ class OverlayDrawing {
  public:
   OverlayDrawing(const Application& app, const camera::Intrinsics& intrinsics, cairo_t* cr, cv::Size size,
                  std::vector<DrawnControl>* controls)
-      : app_(app), view_(app, intrinsics, size), cr_(cr), controls_(controls) {}
+      : app_(app), view_(app, intrinsics, size), cr_(cr), controls_(controls), frame_(size) {}
 
   void items(const std::vector<camera::SeenItem>& items) {
     for (const camera::SeenItem& item : items) {
@@ -169,6 +172,7 @@ class OverlayDrawing {
 
   void visit(SceneObject& node) {
     if (!node.activeInHierarchy()) return;
+    const bool moved = keepOnFrame(node);
     draw(node);
     const Vec3 shift = shiftOf(node);
     for (SceneObject* child : node.children()) {
@@ -176,6 +180,43 @@ class OverlayDrawing {
     }
     for (SceneObject* child : node.children()) place(node, *child);
     for (SceneObject* child : node.children()) visit(*child);
+    if (moved) cairo_restore(cr_);
+  }
+
+  // A panel in the world that would be drawn beyond the frame's edge is drawn moved onto it, with
+  // everything under it: cairo's matrix carries the move until the panel's visit ends. True when
+  // the panel is moved (and the matrix saved).
+  bool keepOnFrame(const SceneObject& node) {
+    if (isOnScreen(node)) return false;
+    const std::string* picture = pictureOf(node);
+    const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+    if (!art || art->style != "panel") return false;
+    const std::optional<NodeBox> box = pictureBox(node, *picture);
+    const std::optional<FrameQuad> quad = box ? quadOf(planeOf(node), rectOf(*box)) : std::nullopt;
+    if (!quad) return false;
+    // Its bounds as drawn, within any panel above it that is moved already.
+    cv::Point2d low(INFINITY, INFINITY), high(-INFINITY, -INFINITY);
+    for (const cv::Point2d& corner : quad->corners) {
+      const cv::Point2d at = drawnAt(corner);
+      low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+      high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+    }
+    const PanelFit fit = fitInside(cv::Rect2d(low, high), frame_, kPanelMargin * std::min(frame_.width, frame_.height));
+    if (!fit.moves()) return false;
+    cairo_matrix_t current, move, moved;
+    cairo_get_matrix(cr_, &current);
+    const cv::Point2d origin = fit(cv::Point2d(0, 0));
+    cairo_matrix_init(&move, fit.scale, 0, 0, fit.scale, origin.x, origin.y);
+    cairo_matrix_multiply(&moved, &current, &move);
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &moved);
+    return true;
+  }
+
+  // Where a point of the frame is drawn under the moves of the panels being drawn.
+  cv::Point2d drawnAt(cv::Point2d p) const {
+    cairo_user_to_device(cr_, &p.x, &p.y);
+    return p;
   }
 
   // Moves a child drawn elsewhere than the scene puts it, with everything under it.
@@ -274,7 +315,7 @@ class OverlayDrawing {
     if (!controls_ || (!node.getComponent<Button>() && !node.getComponent<Toggle>())) return;
     DrawnControl control;
     control.node = node;
-    for (int i = 0; i < 4; ++i) control.corners[i] = cv::Point2f(quad.corners[i]);
+    for (int i = 0; i < 4; ++i) control.corners[i] = cv::Point2f(drawnAt(quad.corners[i]));
     controls_->push_back(control);
   }
 
@@ -405,6 +446,7 @@ class OverlayDrawing {
   Viewpoint view_;
   cairo_t* cr_;
   std::vector<DrawnControl>* controls_;
+  cv::Size frame_;
   std::unordered_map<const SceneObject*, NodeBox> boxes_;  // pictures drawn so far, for their children
   view::Layout layout_;
   std::unordered_map<const SceneObject*, std::optional<PlaneRect>> slots_;  // none: not drawn
