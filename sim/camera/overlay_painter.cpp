@@ -145,6 +145,13 @@ class OverlayDrawing {
     const Vec3 position = node.position() + shiftOf(node);
     const Quat rotation = node.rotation();
     const Vec3 scale = node.lossyScale();
+    if (const KeptPanel* kept = keptAbove(node)) {
+      return [kept, position, rotation, scale](double x, double y) -> std::optional<cv::Point2d> {
+        const Vec3 local = kept->inverse * (position + rotation * Vec3{float(x * scale.x), float(y * scale.y), 0} - kept->origin);
+        return cv::Point2d(kept->centre.x + (local.x - kept->middle.x) * kept->pixelsPerMetre,
+                           kept->centre.y - (local.y - kept->middle.y) * kept->pixelsPerMetre);
+      };
+    }
     if (!isOnScreen(node)) {
       return [this, position, rotation, scale](double x, double y) {
         return view_.world(position + rotation * Vec3{float(x * scale.x), float(y * scale.y), 0});
@@ -172,7 +179,7 @@ class OverlayDrawing {
 
   void visit(SceneObject& node) {
     if (!node.activeInHierarchy()) return;
-    const bool moved = keepOnFrame(node);
+    keepOnFrame(node);
     draw(node);
     const Vec3 shift = shiftOf(node);
     for (SceneObject* child : node.children()) {
@@ -180,43 +187,55 @@ class OverlayDrawing {
     }
     for (SceneObject* child : node.children()) place(node, *child);
     for (SceneObject* child : node.children()) visit(*child);
-    if (moved) cairo_restore(cr_);
   }
 
-  // A panel in the world that would be drawn beyond the frame's edge is drawn moved onto it, with
-  // everything under it: cairo's matrix carries the move until the panel's visit ends. True when
-  // the panel is moved (and the matrix saved).
-  bool keepOnFrame(const SceneObject& node) {
-    if (isOnScreen(node)) return false;
+  // A panel of the world drawn facing the frame, inside it (panel_fit.h): what lies in its plane
+  // keeps its place in the panel, `pixelsPerMetre` to the metre, the panel's middle at `centre`.
+  struct KeptPanel {
+    Vec3 origin;
+    Quat inverse;
+    Vec3 middle;  // the middle of its box, in its plane, in metres from its origin
+    cv::Point2d centre;
+    double pixelsPerMetre = 1;
+  };
+
+  // A panel of the world that would be drawn beyond the frame's edge is kept on it, with all it
+  // holds (planeOf draws them through it). A panel inside a kept one moves with it.
+  void keepOnFrame(const SceneObject& node) {
+    if (isOnScreen(node) || keptAbove(node)) return;
     const std::string* picture = pictureOf(node);
     const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
-    if (!art || art->style != "panel") return false;
+    if (!art || art->style != "panel") return;
     const std::optional<NodeBox> box = pictureBox(node, *picture);
     const std::optional<FrameQuad> quad = box ? quadOf(planeOf(node), rectOf(*box)) : std::nullopt;
-    if (!quad) return false;
-    // Its bounds as drawn, within any panel above it that is moved already.
+    if (!quad) return;
     cv::Point2d low(INFINITY, INFINITY), high(-INFINITY, -INFINITY);
     for (const cv::Point2d& corner : quad->corners) {
-      const cv::Point2d at = drawnAt(corner);
-      low = {std::min(low.x, at.x), std::min(low.y, at.y)};
-      high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+      low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+      high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
     }
-    const PanelFit fit = fitInside(cv::Rect2d(low, high), frame_, kPanelMargin * std::min(frame_.width, frame_.height));
-    if (!fit.moves()) return false;
-    cairo_matrix_t current, move, moved;
-    cairo_get_matrix(cr_, &current);
-    const cv::Point2d origin = fit(cv::Point2d(0, 0));
-    cairo_matrix_init(&move, fit.scale, 0, 0, fit.scale, origin.x, origin.y);
-    cairo_matrix_multiply(&moved, &current, &move);
-    cairo_save(cr_);
-    cairo_set_matrix(cr_, &moved);
-    return true;
+    const Vec3 scale = node.lossyScale();
+    const double depth = std::max(view_.depth(node.position()), kNear);
+    const double width = box->width * std::abs(scale.x), height = box->height * std::abs(scale.y);
+    const cv::Size2d atDepth(view_.focal() * width / depth, view_.focal() * height / depth);
+    const std::optional<cv::Rect2d> rect =
+        keptRect(cv::Rect2d(low, high), atDepth, frame_, kPanelMargin * std::min(frame_.width, frame_.height));
+    if (!rect) return;
+    const PlaneRect r = rectOf(*box);
+    KeptPanel& kept = kept_[&node];
+    kept.origin = node.position() + shiftOf(node);
+    kept.inverse = inverse(node.rotation());
+    kept.middle = {float((r.left + r.width / 2) * scale.x), float((r.top - r.height / 2) * scale.y), 0};
+    kept.centre = {rect->x + rect->width / 2, rect->y + rect->height / 2};
+    kept.pixelsPerMetre = rect->width / width;
   }
 
-  // Where a point of the frame is drawn under the moves of the panels being drawn.
-  cv::Point2d drawnAt(cv::Point2d p) const {
-    cairo_user_to_device(cr_, &p.x, &p.y);
-    return p;
+  const KeptPanel* keptAbove(const SceneObject& node) const {
+    if (kept_.empty()) return nullptr;
+    for (const SceneObject* up = &node; up; up = up->parent()) {
+      if (auto found = kept_.find(up); found != kept_.end()) return &found->second;
+    }
+    return nullptr;
   }
 
   // Moves a child drawn elsewhere than the scene puts it, with everything under it.
@@ -315,7 +334,7 @@ class OverlayDrawing {
     if (!controls_ || (!node.getComponent<Button>() && !node.getComponent<Toggle>())) return;
     DrawnControl control;
     control.node = node;
-    for (int i = 0; i < 4; ++i) control.corners[i] = cv::Point2f(drawnAt(quad.corners[i]));
+    for (int i = 0; i < 4; ++i) control.corners[i] = cv::Point2f(quad.corners[i]);
     controls_->push_back(control);
   }
 
@@ -452,6 +471,7 @@ class OverlayDrawing {
   std::unordered_map<const SceneObject*, std::optional<PlaneRect>> slots_;  // none: not drawn
   std::unordered_map<const SceneObject*, cv::Point2d> screenPlaces_;
   std::unordered_map<const SceneObject*, Vec3> shifts_;  // world offsets of what is drawn moved  // centres on the 1280 x 720 screen
+  std::unordered_map<const SceneObject*, KeptPanel> kept_;
 };
 
 }  // namespace

@@ -1,26 +1,25 @@
 #pragma once
-// Keeping a panel readable: the scene may put a dialog or a message partly or wholly beyond the
+// Keeping a panel in sight: the scene may put a dialog or a message partly or wholly beyond the
 // frame's edge (a card held close under the camera puts its dialog above the frame's top), and
-// the overlay then draws that panel, with everything it holds, moved onto the frame.
+// the overlay then draws that panel, with everything it holds, facing the frame and inside it. The
+// session page's painter keeps its panels by the same rule.
 
 #include <opencv2/core.hpp>
+#include <optional>
 
 namespace ll::sim {
 
-// A move of a drawn panel on the frame: scaled by `scale` about `centre`, then shifted by `shift`.
-struct PanelFit {
-  double scale = 1;
-  cv::Point2d centre, shift;
+// The largest share of the frame a panel brought inside takes: of its height, and of its width
+// (of a frame no taller than wide, two thirds of it), so that the card under it stays in sight.
+inline constexpr double kKeptWidthShare = 0.92;
+inline constexpr double kKeptHeightShare = 0.5;
+inline constexpr double kKeptLandscapeWidth = 0.65;
 
-  bool moves() const { return scale != 1 || shift != cv::Point2d(); }
-  cv::Point2d operator()(cv::Point2d p) const { return centre + (p - centre) * scale + shift; }
-};
-
-// How a panel whose drawn bounds on the frame are `box` is drawn. A box inside the frame is left
-// as it is (no move), even within the margin. A box that leaves the frame is brought inside it,
-// `margin` pixels clear of each edge, by the least shift; one larger than that room is first
-// scaled down about its centre until it just fits. An empty or unbounded box, or a frame smaller
-// than twice the margin, is left as it is.
-PanelFit fitInside(const cv::Rect2d& box, cv::Size frame, double margin);
+// Where a panel whose drawn bounds on the frame are `drawn` is drawn instead: none when `drawn`
+// lies inside the frame (the panel is drawn where the scene puts it), and none for an empty or
+// unbounded box or a frame with no room inside the margins. Otherwise a rectangle facing the
+// frame of `size` (the panel's size at its depth, in pixels), shrunk with its aspect kept to the
+// shares above, centred where `drawn` is but `margin` pixels inside every edge.
+std::optional<cv::Rect2d> keptRect(const cv::Rect2d& drawn, cv::Size2d size, cv::Size frame, double margin);
 
 }  // namespace ll::sim

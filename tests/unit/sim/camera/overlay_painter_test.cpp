@@ -153,6 +153,10 @@ TEST_P(CloseCardDialog, DrawsTheDialogOfACardCloseEnoughToReadItsCodeWhollyOnThe
   EXPECT_TRUE((bounds & cv::Rect({}, kFrame)) == bounds) << bounds;
   EXPECT_LE(bounds.y, 20) << "moved further than onto the frame's top";
   EXPECT_GT(bounds.height, 40) << "shrunk more than it needed";
+  EXPECT_LE(bounds.height, kFrame.height / 2 + 1) << "covers the card it explains";
+  // Facing the frame: upright edges, not the keystone the pinhole gives it up there.
+  EXPECT_NEAR(corners_[0].y, corners_[1].y, 0.5);
+  EXPECT_NEAR(corners_[0].x, corners_[3].x, 0.5);
   // The light panel with dark lettering on it, in its middle.
   const cv::Rect middle(bounds.x + bounds.width / 4, bounds.y + bounds.height / 4, bounds.width / 2, bounds.height / 2);
   cv::Mat grey;

@@ -11,51 +11,57 @@ namespace {
 const cv::Size kFrame(640, 480);
 constexpr double kMargin = 10;
 
-TEST(PanelFit, LeavesABoxInsideTheFrameAsItIsEvenWithinTheMargin) {
+TEST(KeptRect, LeavesABoxInsideTheFrameWhereItIsEvenWithinTheMargin) {
   for (const cv::Rect2d box : {cv::Rect2d(100, 100, 200, 100), cv::Rect2d(0, 0, 640, 480), cv::Rect2d(2, 470, 50, 10)}) {
-    EXPECT_FALSE(fitInside(box, kFrame, kMargin).moves()) << box;
+    EXPECT_FALSE(keptRect(box, box.size(), kFrame, kMargin)) << box;
   }
 }
 
-TEST(PanelFit, BringsABoxThatLeavesTheFrameInsideItByTheLeastShift) {
+TEST(KeptRect, DrawsABoxThatLeavesTheFrameAtItsSizeTheNearestWayInside) {
   struct Case {
     std::string what;
-    cv::Rect2d box;
-    cv::Point2d shift;
+    cv::Rect2d drawn;
+    cv::Size2d size;
+    cv::Rect2d kept;
   };
   const Case cases[] = {
-      {"above the top", {200, -150, 200, 100}, {0, 160}},
-      {"partly over the right edge", {600, 200, 100, 50}, {-70, 0}},
-      {"beyond the bottom-left corner, wholly off", {-300, 500, 100, 50}, {310, -80}},
-      {"over the top and in the left margin", {4, -5, 100, 50}, {6, 15}},
+      // A keystoned box seen from below: drawn taller than it is; kept at its size, facing the frame.
+      {"above the top", {200, -300, 200, 400}, {200, 100}, {200, 10, 200, 100}},
+      {"partly over the right edge", {600, 200, 100, 50}, {100, 50}, {530, 200, 100, 50}},
+      {"beyond the bottom-left corner, wholly off", {-300, 500, 100, 50}, {100, 50}, {10, 420, 100, 50}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const PanelFit fit = fitInside(c.box, kFrame, kMargin);
-    EXPECT_EQ(fit.scale, 1);
-    EXPECT_NEAR(fit.shift.x, c.shift.x, 1e-9);
-    EXPECT_NEAR(fit.shift.y, c.shift.y, 1e-9);
-    EXPECT_EQ(fit(c.box.tl()), c.box.tl() + c.shift) << "a shift moves every point alike";
+    const std::optional<cv::Rect2d> kept = keptRect(c.drawn, c.size, kFrame, kMargin);
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(kept->x, c.kept.x, 1e-9);
+    EXPECT_NEAR(kept->y, c.kept.y, 1e-9);
+    EXPECT_NEAR(kept->width, c.kept.width, 1e-9);
+    EXPECT_NEAR(kept->height, c.kept.height, 1e-9);
   }
 }
 
-TEST(PanelFit, ScalesABoxLargerThanTheFrameDownAboutItsCentreToFitTheRoom) {
-  // Twice as wide as the room: half its size, centred across; then moved down the least way.
-  const cv::Rect2d box(-300, -400, 1240, 300);
-  const PanelFit fit = fitInside(box, kFrame, kMargin);
-  EXPECT_DOUBLE_EQ(fit.scale, 0.5);
-  const cv::Point2d topLeft = fit(box.tl()), bottomRight = fit(box.br());
-  EXPECT_NEAR(topLeft.x, kMargin, 1e-9);
-  EXPECT_NEAR(bottomRight.x, kFrame.width - kMargin, 1e-9);
-  EXPECT_NEAR(topLeft.y, kMargin, 1e-9);
-  EXPECT_NEAR(bottomRight.y - topLeft.y, 150, 1e-9);
+TEST(KeptRect, ShrinksALargePanelToItsShareOfTheFrameSoThatTheCardUnderItStaysInSight) {
+  // A dialog 1.5 times as wide as tall, far larger than the frame: half a landscape frame high.
+  const std::optional<cv::Rect2d> landscape = keptRect({-700, -2000, 2000, 1800}, {1500, 1000}, kFrame, kMargin);
+  ASSERT_TRUE(landscape);
+  EXPECT_NEAR(landscape->height, 240, 1e-9);
+  EXPECT_NEAR(landscape->width, 360, 1e-9);
+  EXPECT_NEAR(landscape->y, kMargin, 1e-9);
+  EXPECT_NEAR(landscape->x + landscape->width / 2, 300, 1e-9) << "centred where it was drawn, across";
+  // Held upright, the frame's width is the limit.
+  const std::optional<cv::Rect2d> portrait = keptRect({-500, -2000, 2000, 1800}, {1500, 1000}, {480, 640}, kMargin);
+  ASSERT_TRUE(portrait);
+  EXPECT_NEAR(portrait->width, 480 * kKeptWidthShare, 1e-9);
+  EXPECT_NEAR(portrait->width / portrait->height, 1.5, 1e-9);
 }
 
-TEST(PanelFit, LeavesAnEmptyOrUnboundedBoxOrAFrameWithNoRoomAsItIs) {
-  EXPECT_FALSE(fitInside({-50, -50, 0, 30}, kFrame, kMargin).moves());
-  EXPECT_FALSE(fitInside({-50, -50, INFINITY, 30}, kFrame, kMargin).moves());
-  EXPECT_FALSE(fitInside({NAN, -50, 30, 30}, kFrame, kMargin).moves());
-  EXPECT_FALSE(fitInside({-50, -50, 30, 30}, cv::Size(16, 16), kMargin).moves());
+TEST(KeptRect, LeavesAnEmptyOrUnboundedBoxOrAFrameWithNoRoomAsItIs) {
+  EXPECT_FALSE(keptRect({-50, -50, 0, 30}, {30, 30}, kFrame, kMargin));
+  EXPECT_FALSE(keptRect({-50, -50, INFINITY, 30}, {30, 30}, kFrame, kMargin));
+  EXPECT_FALSE(keptRect({NAN, -50, 30, 30}, {30, 30}, kFrame, kMargin));
+  EXPECT_FALSE(keptRect({-50, -50, 30, 30}, {NAN, 30}, kFrame, kMargin));
+  EXPECT_FALSE(keptRect({-50, -50, 30, 30}, {30, 30}, cv::Size(16, 16), kMargin));
 }
 
 }  // namespace
