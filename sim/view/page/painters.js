@@ -872,14 +872,17 @@ const LedgerlensPainter = (() => {
 
     // A panel of the world whose box leaves the screen is brought inside it with all it holds: drawn
     // facing the screen, at the size it has at its depth but no larger than KEPT_WIDTH of the
-    // screen's width (of a landscape screen, of two thirds of it) nor KEPT_HEIGHT of its height, at
-    // the nearest place KEPT_MARGIN inside the edges. A card held close under the camera keeps its
-    // dialog in sight, readable, and the card itself beside it. Panels inside the screen are drawn
-    // where they are. Gives panel id -> the affine map [a, b, c, d, e, f] from where things would be drawn to
-    // where they are (x' = a x + c y + e, y' = b x + d y + f).
-    const KEPT_MARGIN = 8, KEPT_WIDTH = 0.92, KEPT_HEIGHT = 0.5;
+    // screen's width (of one no taller than wide, of KEPT_LANDSCAPE_WIDTH of it) nor KEPT_HEIGHT of
+    // its height, and never with letters smaller than readable while the screen has room, the
+    // nearest way inside a KEPT_MARGIN of the shorter side from the edges. A card held close under
+    // the camera keeps its dialog in sight, readable, and the card itself below it. Panels inside
+    // the screen are drawn where they are. Gives panel id -> the affine map [a, b, c, d, e, f] from
+    // where things would be drawn to where they are (x' = a x + c y + e, y' = b x + d y + f).
+    // The shares and the margin (of the screen's shorter side) the camera overlay keeps its panels by.
+    const KEPT_MARGIN = 0.015, KEPT_WIDTH = 0.92, KEPT_HEIGHT = 0.5, KEPT_LANDSCAPE_WIDTH = 0.65;
     function keepPanelsOnScreen(s, view, poses, world) {
       const [sw, sh] = live ? live.size : [W, H];
+      const margin = KEPT_MARGIN * Math.min(sw, sh);
       const kept = new Map();
       const children = childrenOf(s);
       for (const g of world) {
@@ -903,10 +906,10 @@ const LedgerlensPainter = (() => {
           // Its letters scale with it: no smaller than readable, unless the screen is too small.
           const letters = smallestLetters(s, view, poses, children, id);
           const readable = letters < Infinity ? (Math.hypot(m2, m3) * READABLE_PX * 1.01) / letters : 0;
-          const fits = Math.min(sw - 2 * KEPT_MARGIN, ((sh - 2 * KEPT_MARGIN) * t.bw) / t.bh) / t.bw;
-          const share = Math.min(wide, KEPT_WIDTH * (sw < sh ? sw : sw * 0.65), (KEPT_HEIGHT * sh * t.bw) / t.bh) / t.bw;
+          const fits = Math.min(sw - 2 * margin, ((sh - 2 * margin) * t.bw) / t.bh) / t.bw;
+          const share = Math.min(wide, KEPT_WIDTH * (sw < sh ? sw : sw * KEPT_LANDSCAPE_WIDTH), (KEPT_HEIGHT * sh * t.bw) / t.bh) / t.bw;
           const k = Math.min(fits, Math.max(share, readable));
-          const clamp = (c, half, size) => Math.max(KEPT_MARGIN + half, Math.min(size - KEPT_MARGIN - half, c));
+          const clamp = (c, half, size) => Math.max(margin + half, Math.min(size - margin - half, c));
           const cx = clamp(m0 * t.bw / 2 + m2 * t.bh / 2 + m4, (k * t.bw) / 2, sw);
           const cy = clamp(m1 * t.bw / 2 + m3 * t.bh / 2 + m5, (k * t.bh) / 2, sh);
           // The panel's box as drawn now, [k, 0, 0, k, ex, ey], after the inverse of where it was.
