@@ -65,8 +65,9 @@ function clip(scenario, dir) {
 }
 
 // A fresh Chromium with its own profile, the site open: the clip as its camera, or with
-// `camera: null` no camera at all; `allowCamera: false` refuses the page the camera.
-async function openSite(site, { camera, allowCamera = true, width = 640, height = 480 } = {}) {
+// `camera: null` no camera at all; `allowCamera: false` refuses the page the camera; `width`,
+// `height` and `pixelRatio` are the screen's.
+async function openSite(site, { camera, allowCamera = true, width = 640, height = 480, pixelRatio = 1 } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
@@ -74,7 +75,7 @@ async function openSite(site, { camera, allowCamera = true, width = 640, height 
   if (camera !== null) args.push('--use-fake-device-for-media-stream');
   if (camera) args.push('--use-file-for-fake-video-capture=' + camera);
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, viewport: { width, height }, args,
+    executablePath: findChromium(), headless: true, viewport: { width, height }, deviceScaleFactor: pixelRatio, args,
   });
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
