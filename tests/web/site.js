@@ -91,4 +91,15 @@ async function openSite(site, { camera, allowCamera = true, width = 640, height 
   return { context, page, errors, requests, close };
 }
 
-module.exports = { serve, clip, openSite };
+// Runs the session line `line` on the page every 200 ms until it holds (the application runs on
+// between tries); fails with the last reply's message after `timeout` ms.
+async function waitHolds(page, line, timeout = 30000) {
+  for (const end = Date.now() + timeout; ; ) {
+    const reply = await page.evaluate((l) => window.ledgerlens.run(l), line);
+    if (reply.ok) return;
+    if (Date.now() > end) throw new Error(`${line} never held: ${reply.message}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+module.exports = { serve, clip, openSite, waitHolds };

@@ -9,7 +9,7 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { serve, clip, openSite } = require('./site.js');
+const { serve, clip, openSite, waitHolds } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
 const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
@@ -17,16 +17,6 @@ const WIDTH = 640, HEIGHT = 480;  // the synthetic clips' frame
 
 async function run(page, line) {
   return page.evaluate((l) => window.ledgerlens.run(l), line);
-}
-
-// Runs `line` every 200 ms until it holds.
-async function waitHolds(page, line, timeout = 30000) {
-  for (const end = Date.now() + timeout; ; ) {
-    const reply = await run(page, line);
-    if (reply.ok) return;
-    if (Date.now() > end) assert.fail(`${line} never held: ${reply.message}`);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
 }
 
 // The centre of a printed field on the screen: its millimetres on the item carried through the
