@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -133,6 +134,42 @@ TEST(FrameRecorder, ASessionBegunAfterTheLimitIsLeftOffThePage) {
   record(recorder, "wait 1\n");
   EXPECT_EQ(recorder.frameCount(), frames);
   EXPECT_EQ(recorder.json().find("\"second\""), std::string::npos);
+}
+
+TEST(FrameRecorder, HandsALiveViewerItsFramesAsTheyComeAndNeverReachesItsLimit) {
+  // Room for the frames of any one part, not for those of all four.
+  constexpr std::size_t kLimit = 6000;
+  FrameRecorder recorder("", kLimit);
+  RunOptions options;
+  options.quiet = true;
+  options.recorder = &recorder;
+  std::ostringstream out;
+  SessionRunner runner(defaultContent(), options, out);
+  runner.startUp();
+  std::size_t taken = 0;
+  std::string allTaken;
+  for (int part = 0; part < 4; ++part) {
+    runner.run(parseSession("live.session", part == 0 ? "show T-03\nwait 0.5\n" : "wait 0.5\n"));
+    const std::vector<std::string> frames = recorder.takeFrames();
+    ASSERT_FALSE(frames.empty()) << "part " << part;
+    for (const std::string& frame : frames) {
+      taken += frame.size();
+      allTaken += frame;
+    }
+    EXPECT_TRUE(recorder.takeFrames().empty()) << "frames handed over twice";
+  }
+  EXPECT_GT(taken, kLimit);
+  EXPECT_FALSE(recorder.limitNote());
+
+  // The ids the frames give name the scene's objects.
+  std::smatch anchor;
+  ASSERT_TRUE(std::regex_search(allTaken, anchor, std::regex(R"re("(\d+)":"Card Dialog Anchor")re")));
+  const std::optional<ObjectId> id = recorder.objectOf(std::stoi(anchor[1]));
+  ASSERT_TRUE(id);
+  const auto* object = dynamic_cast<const SceneObject*>(runner.session().app().registry().get(*id));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->name(), "Card Dialog Anchor");
+  EXPECT_FALSE(recorder.objectOf(1 << 30));
 }
 
 TEST(PageWriter, ReplacesThePageWholeAndLeavesNoTemporaryFile) {
