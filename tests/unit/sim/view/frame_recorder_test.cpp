@@ -146,19 +146,15 @@ TEST(FrameRecorder, HandsALiveViewerItsFramesAsTheyComeAndNeverReachesItsLimit) 
   std::ostringstream out;
   SessionRunner runner(defaultContent(), options, out);
   runner.startUp();
-  std::size_t taken = 0;
   std::string allTaken;
   for (int part = 0; part < 4; ++part) {
     runner.run(parseSession("live.session", part == 0 ? "show T-03\nwait 0.5\n" : "wait 0.5\n"));
     const std::vector<std::string> frames = recorder.takeFrames();
     ASSERT_FALSE(frames.empty()) << "part " << part;
-    for (const std::string& frame : frames) {
-      taken += frame.size();
-      allTaken += frame;
-    }
+    for (const std::string& frame : frames) allTaken += frame;
     EXPECT_TRUE(recorder.takeFrames().empty()) << "frames handed over twice";
   }
-  EXPECT_GT(taken, kLimit);
+  EXPECT_GT(allTaken.size(), kLimit);
   EXPECT_FALSE(recorder.limitNote());
 
   // The ids the frames give name the scene's objects.
