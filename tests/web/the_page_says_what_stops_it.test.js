@@ -30,18 +30,46 @@ for (const { name, options, message } of cases) {
   });
 }
 
-test('the page names a browser without WebAssembly', { timeout: 90000 }, async () => {
-  const server = await serve(site);
-  const browser = await openSite(server, { camera: null });
-  try {
-    await browser.context.addInitScript(() => {
-      delete window.WebAssembly;
-    });
-    await browser.page.reload();
-    await browser.page.waitForSelector('#problem:not([hidden])', { timeout: 60000 });
-    assert.match(await browser.page.textContent('#problem'), /cannot run WebAssembly/);
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-});
+// What the browser lacks or does, put in place before the page's scripts run.
+const changed = [
+  { name: 'a browser without WebAssembly', change: () => delete window.WebAssembly, message: /cannot run WebAssembly/ },
+  {
+    name: 'a browser without camera access',
+    change: () => Object.defineProperty(navigator, 'mediaDevices', { value: undefined }),
+    message: /no camera access/,
+  },
+  {
+    // The fake camera never stops by itself: its track is ended a moment after frames flow.
+    name: 'a camera that stops mid-run',
+    change: () => {
+      const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+      navigator.mediaDevices.getUserMedia = async (constraints) => {
+        const stream = await open(constraints);
+        setTimeout(() => {
+          for (const track of stream.getVideoTracks()) {
+            track.stop();
+            track.dispatchEvent(new Event('ended'));
+          }
+        }, 3000);
+        return stream;
+      };
+    },
+    message: /camera stopped/,
+  },
+];
+
+for (const { name, change, message } of changed) {
+  test(`the page names ${name}`, { timeout: 90000 }, async () => {
+    const server = await serve(site);
+    const browser = await openSite(server, {});
+    try {
+      await browser.context.addInitScript(change);
+      await browser.page.reload();
+      await browser.page.waitForSelector('#problem:not([hidden])', { timeout: 60000 });
+      assert.match(await browser.page.textContent('#problem'), message);
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+  });
+}
