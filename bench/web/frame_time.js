@@ -14,7 +14,8 @@
 // frames with every item tracked on each side, the site's download gzipped (target at most 6 MB),
 // and on the page itself, its camera the still-card clip, the time from the camera starting to the
 // first item tracked (target within 3 s; the clip shows its card from 0.5 s). Each site built is
-// measured: scripts/web.sh (SIMD) and scripts/web.sh --no-simd. Without the cmake target:
+// measured: scripts/web.sh (SIMD) and scripts/web.sh --no-simd. LL_BENCH_ROUNDS (3) rounds, each
+// side in turn, give medians and ranges. Without the cmake target:
 //   NODE_PATH=build/default/tests/browser/npm/node_modules node bench/web/frame_time.js
 // with LL_SYNTH_VIDEO and LL_NATIVE_FRAMES naming the tools when not under build/default.
 
@@ -30,6 +31,7 @@ const { serve, clip, openSite } = require('../../tests/web/site.js');
 
 const warm = Number(process.env.LL_BENCH_WARM || 30);
 const frames = Number(process.env.LL_BENCH_FRAMES || 150);
+const rounds = Number(process.env.LL_BENCH_ROUNDS || 3);
 const sites = [['SIMD', 'build/web/site', 'scripts/web.sh'], ['no SIMD', 'build/web/site-no-simd', 'scripts/web.sh --no-simd']];
 
 function gzippedSize(dir) {
@@ -40,14 +42,13 @@ function gzippedSize(dir) {
   return total;
 }
 
-// Mean, median and 90th percentile of the counted frames' milliseconds, and the share of them with
-// `want` items tracked.
+// Mean and 90th percentile of the counted frames' milliseconds, and the share of them with `want`
+// items tracked.
 function summary(ms, tracked, want) {
   const counted = ms.slice(warm);
   const sorted = [...counted].sort((a, b) => a - b);
   return {
     mean: counted.reduce((a, b) => a + b, 0) / counted.length,
-    median: sorted[Math.floor(sorted.length / 2)],
     p90: sorted[Math.floor(sorted.length * 0.9)],
     tracked: tracked.slice(warm).filter((n) => n >= want).length / counted.length,
   };
@@ -162,6 +163,9 @@ async function measure(site, rgba, width, height) {
 }
 
 const fixed = (x, digits = 2, width = 6) => x.toFixed(digits).padStart(width);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+// The median of the rounds, and their range.
+const spread = (xs, digits = 2) => `${median(xs).toFixed(digits)} (${xs.map((x) => x.toFixed(digits)).sort((a, b) => a - b).filter((x, i, all) => i === 0 || i === all.length - 1).join('-')})`;
 
 (async () => {
   const work = path.join(root, 'build/web/bench');
@@ -171,41 +175,55 @@ const fixed = (x, digits = 2, width = 6) => x.toFixed(digits).padStart(width);
     console.log(`${name}: ${dir} is not built (${command})`);
     return false;
   });
+  // Each round times the desktop, then each site, one after another, so that the ratios pair runs
+  // made minutes apart at most: single runs on a shared machine vary by a third.
   const rows = [];
   for (const [scenario, want] of [['still-card', 1], ['table', 4]]) {
     clip(scenario, work);
     const rgba = path.join(work, scenario + '.rgba');
+    const sides = new Map([['native', []], ...built.map(([name]) => [`wasm, ${name}`, []])]);
     try {
-      const native = JSON.parse(execFileSync(nativeFrames, ['--video', path.join(work, scenario + '.avi'), '--frames', String(warm + frames),
-        '--rgba-out', rgba], { maxBuffer: 1 << 24 }));
-      const desk = { scenario, want, side: 'native', ...summary(native.ms, native.tracked, want) };
-      rows.push(desk);
-      for (const [name, dir] of built) {
-        const wasm = await measure(path.join(root, dir), rgba, native.width, native.height);
-        const whole = summary(wasm.withQr, wasm.tracked, want);
-        rows.push({ scenario, want, side: `wasm, ${name}`, ...whole, frameOnly: summary(wasm.ms, wasm.tracked, want).mean,
-          reads: wasm.read.slice(warm).reduce((a, b) => a + b, 0),
-          ratio: whole.mean / desk.mean, frameRatio: summary(wasm.ms, wasm.tracked, want).mean / desk.mean });
+      for (let round = 0; round < rounds; ++round) {
+        const native = JSON.parse(execFileSync(nativeFrames, ['--video', path.join(work, scenario + '.avi'), '--frames', String(warm + frames),
+          ...(round === 0 ? ['--rgba-out', rgba] : [])], { maxBuffer: 1 << 24 }));
+        const desk = summary(native.ms, native.tracked, want);
+        sides.get('native').push(desk);
+        for (const [name, dir] of built) {
+          const wasm = await measure(path.join(root, dir), rgba, native.width, native.height);
+          const whole = summary(wasm.withQr, wasm.tracked, want);
+          const frameOnly = summary(wasm.ms, wasm.tracked, want).mean;
+          sides.get(`wasm, ${name}`).push({ ...whole, frameOnly, ratio: whole.mean / desk.mean, frameRatio: frameOnly / desk.mean,
+            reads: wasm.read.slice(warm).reduce((a, b) => a + b, 0) });
+        }
       }
     } finally {
       fs.rmSync(rgba, { force: true });
     }
+    rows.push({ scenario, want, sides });
   }
 
-  console.log(`frames ${warm}-${warm + frames - 1} of each clip, the same pixels on both sides; ms a frame, QR reads included`);
-  console.log('clip        items  side            mean  median     p90  all tracked   App.frame() alone  wasm / native (App.frame() alone)');
-  for (const r of rows) {
-    const wasm = r.ratio === undefined ? '' : `  ${fixed(r.frameOnly, 2, 8)}         ${fixed(r.ratio, 2, 5)} (${r.frameRatio.toFixed(2)})` +
-      `  ${r.reads} QR images read`;
-    console.log(`${r.scenario.padEnd(11)} ${String(r.want).padStart(5)}  ${r.side.padEnd(13)} ${fixed(r.mean)}  ${fixed(r.median)}  ${fixed(r.p90)}` +
-      `  ${fixed(100 * r.tracked, 0, 9)}%${wasm}`);
+  console.log(`frames ${warm}-${warm + frames - 1} of each clip, the same pixels on both sides, ${rounds} rounds: medians (ranges)`);
+  console.log('ms a frame, QR reads included; the tracker follows in one frame and searches in the next, so the mean, not the median');
+  for (const { scenario, want, sides } of rows) {
+    console.log(`${scenario}, ${want} item${want > 1 ? 's' : ''}:`);
+    for (const [side, runs] of sides) {
+      let line = `  ${side.padEnd(14)} mean ${spread(runs.map((r) => r.mean))}  p90 ${fixed(median(runs.map((r) => r.p90)))}` +
+        `  all tracked ${fixed(100 * Math.min(...runs.map((r) => r.tracked)), 0, 3)}%`;
+      if (side !== 'native') {
+        line += `  wasm / native ${spread(runs.map((r) => r.ratio))}; App.frame() alone ${fixed(median(runs.map((r) => r.frameOnly)))} ms,` +
+          ` ${spread(runs.map((r) => r.frameRatio))}; ${median(runs.map((r) => r.reads))} QR images read`;
+      }
+      console.log(line);
+    }
   }
   console.log('target: wasm / native at most 2.50');
   for (const [name, dir] of built) {
     const site = path.join(root, dir);
-    const first = await firstTracked(site, clip('still-card', work));
+    const firsts = [];
+    for (let round = 0; round < rounds; ++round) firsts.push(await firstTracked(site, clip('still-card', work)));
     console.log(`${name}: site ${(gzippedSize(site) / 1e6).toFixed(2)} MB gzipped (target at most 6 MB); first item tracked ` +
-      `${(first.ms / 1000).toFixed(2)} s after the camera started, application frame ${first.frames} (target within 3 s)`);
+      `${spread(firsts.map((f) => f.ms / 1000))} s after the camera started, at application frame ${spread(firsts.map((f) => f.frames), 0)}` +
+      ' (target within 3 s; the clip shows its card from 0.5 s)');
   }
 })().catch((error) => {
   console.error(error);
