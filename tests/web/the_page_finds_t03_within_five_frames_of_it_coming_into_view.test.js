@@ -70,8 +70,8 @@ test('the page finds T-03 within five frames of it coming into view', { timeout:
     const { page } = browser;
     await page.evaluate(() => window.ledgerlens.ready);
     // The first pass of the clip and the start of the second, where the card is gone and comes back.
-    await page.waitForFunction((last) => window.llFrames.length > 0 && window.llFrames.at(-1).mediaTime * 30 > last,
-      clipFrames + 60, { timeout: 60000, polling: 200 });
+    await page.waitForFunction(([last, rate]) => window.llFrames.length > 0 && window.llFrames.at(-1).mediaTime * rate > last,
+      [clipFrames + 60, clipRate], { timeout: 60000, polling: 200 });
     const recorded = await page.evaluate(() => window.llFrames);
     const frames = recorded.map((f) => ({ ...f, clipFrame: Math.round(f.mediaTime * clipRate) % clipFrames }));
     const { entries, early } = findings(frames, fullView);
