@@ -79,6 +79,8 @@ next=$site.next
 rm -rf "$next"
 mkdir -p "$next/vendor/barcode-detector"
 cp web/site/* "$next/"
+# The scene is painted by the session page's own painter.
+cp sim/view/page/timeline.js sim/view/page/painters.js "$next/"
 cp "$wasm_build/web/ledgerlens.mjs" "$wasm_build/web/ledgerlens.wasm" "$next/"
 build/default/ll_site_faces content "$next/faces"
 detector=build/web/npm/node_modules/barcode-detector/dist/es

@@ -1,3 +1,4 @@
-# The desktop build's part of the browser build: the faces the page hands to the tracker.
+# The desktop build's part of the browser build: the faces the page hands to the tracker and the
+# painter's kit.
 add_executable(ll_site_faces ${CMAKE_CURRENT_SOURCE_DIR}/web/native/write_faces.cpp)
-target_link_libraries(ll_site_faces PRIVATE ll_camera)
+target_link_libraries(ll_site_faces PRIVATE ll_camera ll_sim)

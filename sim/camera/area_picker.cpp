@@ -88,6 +88,15 @@ SessionCamera::Pick pickField(Application& app, const std::vector<camera::SeenIt
   return pick;
 }
 
+SessionCamera::Pick pickControl(SceneObject& node) {
+  SessionCamera::Pick pick;
+  pick.node = &node;
+  pick.name = node.path();
+  const Toggle* toggle = node.getComponent<Toggle>();
+  if (toggle && !node.getComponent<Button>()) pick.toggleTo = !toggle->isOn();
+  return pick;
+}
+
 SessionCamera::Pick pickAt(Application& app, const std::vector<DrawnControl>& controls,
                            const std::vector<camera::SeenItem>& items, cv::Point2f pixel) {
   for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
@@ -95,12 +104,7 @@ SessionCamera::Pick pickAt(Application& app, const std::vector<DrawnControl>& co
     if (!node) continue;
     const std::vector<cv::Point2f> quad(control->corners.begin(), control->corners.end());
     if (cv::pointPolygonTest(quad, pixel, false) < 0) continue;
-    SessionCamera::Pick pick;
-    pick.node = node;
-    pick.name = node->path();
-    const Toggle* toggle = node->getComponent<Toggle>();
-    if (toggle && !node->getComponent<Button>()) pick.toggleTo = !toggle->isOn();
-    return pick;
+    return pickControl(*node);
   }
   return pickField(app, items, pixel);
 }

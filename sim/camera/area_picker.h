@@ -31,6 +31,9 @@ std::optional<ItemSpot> spotUnder(const std::vector<camera::SeenItem>& items, cv
 // The field under `pixel` and the node a tap on it presses; with the reason when there is none.
 SessionCamera::Pick pickField(Application& app, const std::vector<camera::SeenItem>& items, cv::Point2f pixel);
 
+// What pressing a drawn control does: taps it, or toggles it when it is a toggle alone.
+SessionCamera::Pick pickControl(SceneObject& node);
+
 // The drawn control on top under `pixel` (the last drawn that covers it), else the field there.
 SessionCamera::Pick pickAt(Application& app, const std::vector<DrawnControl>& controls,
                            const std::vector<camera::SeenItem>& items, cv::Point2f pixel);

@@ -27,6 +27,7 @@
 #include "sim/runner/session_runner.h"
 #include "sim/session/session_script.h"
 #include "sim/view/frame_recorder.h"
+#include "sim/view/painter_kit.h"
 #include "sim/view/page_writer.h"
 
 namespace ll::sim {
@@ -95,7 +96,7 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   }
 
   std::unique_ptr<view::FrameRecorder> recorder;
-  if (!a.viewPath.empty()) recorder = std::make_unique<view::FrameRecorder>(files);
+  if (!a.viewPath.empty()) recorder = std::make_unique<view::FrameRecorder>(view::painterKitJson(files));
   RunOptions options;
   options.fixedFrameRate = a.fixedFrameRate;
   // A video's frames are its clock: one application frame a video frame, at the video's own rate,

@@ -17,6 +17,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
 #include "sim/camera/frame_canvas.h"
+#include "sim/camera/panel_fit.h"
 #include "sim/view/node_box.h"
 #include "sim/view/scene_layout.h"
 #include "sim/view/picture_art.h"
@@ -26,6 +27,8 @@ namespace ll::sim {
 namespace {
 
 constexpr double kNear = 0.01;  // metres in front of the camera below which nothing is drawn
+// How far a panel brought onto the frame stays from its edge, as a part of the frame's shorter side.
+constexpr double kPanelMargin = 0.015;
 
 // Where things land on the frame: the world through the pinhole at the main camera's pose, the
 // screen (1280 x 720, y down) scaled to fit the frame and centred on it.
@@ -87,7 +90,7 @@ class OverlayDrawing {
  public:
   OverlayDrawing(const Application& app, const camera::Intrinsics& intrinsics, cairo_t* cr, cv::Size size,
                  std::vector<DrawnControl>* controls)
-      : app_(app), view_(app, intrinsics, size), cr_(cr), controls_(controls) {}
+      : app_(app), view_(app, intrinsics, size), cr_(cr), controls_(controls), frame_(size) {}
 
   void items(const std::vector<camera::SeenItem>& items) {
     for (const camera::SeenItem& item : items) {
@@ -142,6 +145,13 @@ class OverlayDrawing {
     const Vec3 position = node.position() + shiftOf(node);
     const Quat rotation = node.rotation();
     const Vec3 scale = node.lossyScale();
+    if (const KeptPanel* kept = keptAbove(node)) {
+      return [kept, position, rotation, scale](double x, double y) -> std::optional<cv::Point2d> {
+        const Vec3 local = kept->inverse * (position + rotation * Vec3{float(x * scale.x), float(y * scale.y), 0} - kept->origin);
+        return cv::Point2d(kept->centre.x + (local.x - kept->middle.x) * kept->pixelsPerMetre,
+                           kept->centre.y - (local.y - kept->middle.y) * kept->pixelsPerMetre);
+      };
+    }
     if (!isOnScreen(node)) {
       return [this, position, rotation, scale](double x, double y) {
         return view_.world(position + rotation * Vec3{float(x * scale.x), float(y * scale.y), 0});
@@ -169,6 +179,7 @@ class OverlayDrawing {
 
   void visit(SceneObject& node) {
     if (!node.activeInHierarchy()) return;
+    keepOnFrame(node);
     draw(node);
     const Vec3 shift = shiftOf(node);
     for (SceneObject* child : node.children()) {
@@ -176,6 +187,55 @@ class OverlayDrawing {
     }
     for (SceneObject* child : node.children()) place(node, *child);
     for (SceneObject* child : node.children()) visit(*child);
+  }
+
+  // A panel of the world drawn facing the frame, inside it (panel_fit.h): what lies in its plane
+  // keeps its place in the panel, `pixelsPerMetre` to the metre, the panel's middle at `centre`.
+  struct KeptPanel {
+    Vec3 origin;
+    Quat inverse;
+    Vec3 middle;  // the middle of its box, in its plane, in metres from its origin
+    cv::Point2d centre;
+    double pixelsPerMetre = 1;
+  };
+
+  // A panel of the world that would be drawn beyond the frame's edge is kept on it, with all it
+  // holds (planeOf draws them through it). A panel inside a kept one moves with it.
+  void keepOnFrame(const SceneObject& node) {
+    if (isOnScreen(node) || keptAbove(node)) return;
+    const std::string* picture = pictureOf(node);
+    const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+    if (!art || art->style != "panel") return;
+    const std::optional<NodeBox> box = pictureBox(node, *picture);
+    const std::optional<FrameQuad> quad = box ? quadOf(planeOf(node), rectOf(*box)) : std::nullopt;
+    if (!quad) return;
+    cv::Point2d low(INFINITY, INFINITY), high(-INFINITY, -INFINITY);
+    for (const cv::Point2d& corner : quad->corners) {
+      low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+      high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+    }
+    const Vec3 scale = node.lossyScale();
+    const double depth = std::max(view_.depth(node.position()), kNear);
+    const double width = box->width * std::abs(scale.x), height = box->height * std::abs(scale.y);
+    const cv::Size2d atDepth(view_.focal() * width / depth, view_.focal() * height / depth);
+    const std::optional<cv::Rect2d> rect =
+        keptRect(cv::Rect2d(low, high), atDepth, frame_, kPanelMargin * std::min(frame_.width, frame_.height));
+    if (!rect) return;
+    const PlaneRect r = rectOf(*box);
+    KeptPanel& kept = kept_[&node];
+    kept.origin = node.position() + shiftOf(node);
+    kept.inverse = inverse(node.rotation());
+    kept.middle = {float((r.left + r.width / 2) * scale.x), float((r.top - r.height / 2) * scale.y), 0};
+    kept.centre = {rect->x + rect->width / 2, rect->y + rect->height / 2};
+    kept.pixelsPerMetre = rect->width / width;
+  }
+
+  const KeptPanel* keptAbove(const SceneObject& node) const {
+    if (kept_.empty()) return nullptr;
+    for (const SceneObject* up = &node; up; up = up->parent()) {
+      if (auto found = kept_.find(up); found != kept_.end()) return &found->second;
+    }
+    return nullptr;
   }
 
   // Moves a child drawn elsewhere than the scene puts it, with everything under it.
@@ -405,11 +465,13 @@ class OverlayDrawing {
   Viewpoint view_;
   cairo_t* cr_;
   std::vector<DrawnControl>* controls_;
+  cv::Size frame_;
   std::unordered_map<const SceneObject*, NodeBox> boxes_;  // pictures drawn so far, for their children
   view::Layout layout_;
   std::unordered_map<const SceneObject*, std::optional<PlaneRect>> slots_;  // none: not drawn
   std::unordered_map<const SceneObject*, cv::Point2d> screenPlaces_;
   std::unordered_map<const SceneObject*, Vec3> shifts_;  // world offsets of what is drawn moved  // centres on the 1280 x 720 screen
+  std::unordered_map<const SceneObject*, KeptPanel> kept_;
 };
 
 }  // namespace

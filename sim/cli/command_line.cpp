@@ -16,6 +16,7 @@
 #include "sim/cli/prompt.h"
 #include "sim/runner/session_runner.h"
 #include "sim/view/frame_recorder.h"
+#include "sim/view/painter_kit.h"
 #include "sim/view/page_writer.h"
 
 #ifndef LL_SOURCE_CONTENT_DIR
@@ -98,7 +99,7 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     if (!a.viewPath.empty()) requireWritableTarget(a.viewPath);
     std::unique_ptr<view::FrameRecorder> recorder;
     if (!a.viewPath.empty()) {
-      recorder = std::make_unique<view::FrameRecorder>(files);
+      recorder = std::make_unique<view::FrameRecorder>(view::painterKitJson(files));
       a.options.recorder = recorder.get();
     }
     a.options.errors = &err;

@@ -21,7 +21,6 @@
 #include "sim/view/json_text.h"
 #include "sim/view/node_box.h"
 #include "sim/view/picture_art.h"
-#include "sim/view/qr_matrix.h"
 
 namespace ll::sim::view {
 
@@ -78,121 +77,7 @@ std::string size(float width, float height) {
   return out + "]";
 }
 
-const char* kindName(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::TransactionCard: return "transaction";
-    case ItemKind::ContractCard: return "contract";
-    case ItemKind::RegistryPage: return "page";
-    case ItemKind::LevelBoard: return "board";
-    case ItemKind::Requirement: return "requirement";
-  }
-  return "item";
-}
-
-// The printed size of an item, in millimetres.
-PrintedSize printedSize(const KitItem& item) {
-  const content::ItemLayout& layout = content::layoutFor(item);
-  return {layout.width, layout.height};
-}
-
 std::string boxSize(const std::optional<NodeBox>& box) { return box ? size(box->width, box->height) : std::string(); }
-
-std::string itemsJson(const content::ContentFiles& files) {
-  std::string out = "[";
-  bool first = true;
-  for (const KitItem& item : content::kitItems()) {
-    out += first ? "" : ",";
-    first = false;
-    out += "{\"name\":";
-    appendJsonString(out, item.name);
-    out += ",\"kind\":\"";
-    out += kindName(item.kind);
-    out += '"';
-    const PrintedSize printed = printedSize(item);
-    out += ",\"size\":" + size(printed.width, printed.height);
-    out += ",\"areas\":[";
-    bool firstArea = true;
-    for (const content::AreaRect& area : content::layoutFor(item).areas) {
-      out += firstArea ? "[" : ",[";
-      firstArea = false;
-      appendJsonString(out, area.tag);
-      for (float v : {area.x, area.y, area.width, area.height}) {
-        out += ',';
-        number(out, v, 2);
-      }
-      out += ']';
-    }
-    out += "]";
-    if (!item.qrText.empty()) {
-      out += ",\"qr\":";
-      appendJsonString(out, item.qrText);
-      const content::AreaRect& square = content::layoutFor(item).qr;
-      out += ",\"qrRect\":[";
-      number(out, square.x, 2);
-      out += ',';
-      number(out, square.y, 2);
-      out += ',';
-      number(out, square.width, 2);
-      out += ']';
-      out += ",\"qrMatrix\":[";
-      bool firstRow = true;
-      for (const std::string& row : qrMatrix(item.qrText)) {
-        out += firstRow ? "" : ",";
-        firstRow = false;
-        appendJsonString(out, row);
-      }
-      out += "]";
-    }
-    for (const auto& card : files.deck) {
-      if (card->TransactionNumber() != item.name) continue;
-      out += ",\"uses\":[";
-      bool firstUse = true;
-      for (const std::string& used : card->UsingCards()) {
-        out += firstUse ? "" : ",";
-        firstUse = false;
-        appendJsonString(out, used);
-      }
-      out += "]";
-    }
-    out += "}";
-  }
-  return out + "]";
-}
-
-std::string artJson() {
-  std::string out = "{";
-  bool first = true;
-  for (const PictureArt& art : pictureArt()) {
-    out += first ? "" : ",";
-    first = false;
-    appendJsonString(out, art.name);
-    out += ":{\"style\":";
-    appendJsonString(out, art.style);
-    out += ",\"fill\":";
-    appendJsonString(out, art.fill);
-    out += ",\"ink\":";
-    appendJsonString(out, art.ink);
-    if (!art.caption.empty()) {
-      out += ",\"caption\":";
-      appendJsonString(out, art.caption);
-    }
-    out += ",\"pivot\":[";
-    number(out, art.pivotX, 3);
-    out += ',';
-    number(out, art.pivotY, 3);
-    out += ']';
-    if (art.onScreen) {
-      out += ",\"screen\":[";
-      for (float v : {art.anchorX, art.anchorY, art.offsetX, art.offsetY}) {
-        if (out.back() != '[') out += ',';
-        number(out, v, 3);
-      }
-      out += ']';
-    }
-    out += '}';
-  }
-  return out + "}";
-}
 
 std::string poseJson(Vec3 position, Quat rotation) {
   std::string out = "[";
@@ -204,8 +89,8 @@ std::string poseJson(Vec3 position, Quat rotation) {
 
 }  // namespace
 
-FrameRecorder::FrameRecorder(const content::ContentFiles& files, std::size_t limitBytes)
-    : kit_(itemsJson(files)), art_(artJson()), limit_(limitBytes) {}
+FrameRecorder::FrameRecorder(std::string painterKit, std::size_t limitBytes)
+    : kit_(std::move(painterKit)), limit_(limitBytes) {}
 
 bool FrameRecorder::admit(std::size_t bytes, double time) {
   if (cut_) return false;
@@ -314,6 +199,10 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
         number(value, at.anchorX, 2);
         value += ',';
         number(value, at.anchorY, 2);
+        value += ',';
+        number(value, at.anchorShareX, 3);
+        value += ',';
+        number(value, at.anchorShareY, 3);
       }
       value += ']';
     }
@@ -553,9 +442,30 @@ void FrameRecorder::endSession(int passed, int failed, bool stopped) {
                      ",\"stopped\":" + (stopped ? "true" : "false") + "}";
 }
 
+std::vector<std::string> FrameRecorder::takeFrames() {
+  Session& session = current();
+  std::vector<std::string> frames = std::move(session.frames);
+  session.frames.clear();
+  std::size_t bytes = 0;
+  for (const std::string& frame : frames) bytes += frame.size();
+  for (const std::string& line : session.lines) bytes += line.size();
+  session.lines.clear();
+  recorded_ -= std::min(recorded_, bytes);
+  return frames;
+}
+
+std::optional<ObjectId> FrameRecorder::objectOf(int nodeId) const {
+  if (sessions_.empty()) return std::nullopt;
+  for (const auto& [key, state] : sessions_.back().nodes) {
+    if (state.id == nodeId) return ObjectId{static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)};
+  }
+  return std::nullopt;
+}
+
 std::string FrameRecorder::json() const {
-  std::string out = "{\"version\":1,\"screen\":[" + std::to_string(kScreenWidth) + "," +
-                    std::to_string(kScreenHeight) + "],\"items\":" + kit_ + ",\"art\":" + art_;
+  if (kit_.empty() || kit_.back() != '}') throw std::logic_error("the recording was made without the painter's kit");
+  std::string out = kit_;
+  out.pop_back();  // the object goes on
   if (const std::optional<std::string> note = limitNote()) out += ",\"cut\":" + jsonString(*note);
   out += ",\"sessions\":[";
   bool first = true;

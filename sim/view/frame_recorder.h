@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "content/default_content.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "sim/view/scene_layout.h"
 
 namespace ll {
@@ -36,10 +36,10 @@ class FrameRecorder {
   // of megabytes only slowly (64 MiB is about 45 minutes of a busy session at 30 frames a second).
   static constexpr std::size_t kDefaultLimitBytes = std::size_t{64} << 20;
 
-  // The printed kit (faces, field layouts, QR codes, the deck's used cards) is taken from `files`
-  // and the default content's item table. Frames and transcript lines past `limitBytes` are not
-  // recorded: the recording ends at the last frame that fits, and says so (limitNote()).
-  explicit FrameRecorder(const content::ContentFiles& files, std::size_t limitBytes = kDefaultLimitBytes);
+  // `painterKit` (painter_kit.h) heads the whole recording's JSON; a recorder whose frames are only
+  // taken as they come (takeFrames) may have none. Frames and transcript lines past `limitBytes`
+  // are not recorded: the recording ends at the last frame that fits, and says so (limitNote()).
+  explicit FrameRecorder(std::string painterKit, std::size_t limitBytes = kDefaultLimitBytes);
 
   // A fresh start of the application: the frames and lines that follow belong to a new session.
   void beginSession(const std::string& name);
@@ -62,8 +62,17 @@ class FrameRecorder {
   std::size_t frameCount() const;
   // Once the limit was reached: where the recording ends and what to do, for the user; else none.
   std::optional<std::string> limitNote() const;
-  // The whole recording as one JSON object.
+  // The whole recording as one JSON object, the painter's kit first. Throws std::logic_error for a
+  // recorder made without the kit.
   std::string json() const;
+
+  // For a viewer that paints each frame as it comes: the frames of the current session recorded
+  // since the last call, oldest first, as JSON objects. They and the transcript's lines are then
+  // forgotten, so a live recording never reaches its limit; the delta state is kept, so the next
+  // frames still build on these.
+  std::vector<std::string> takeFrames();
+  // The scene object the current session's frames call `nodeId`; none for an id they never gave.
+  std::optional<ObjectId> objectOf(int nodeId) const;
 
  private:
   struct NodeState {
@@ -99,8 +108,7 @@ class FrameRecorder {
   // Whether `bytes` more fit under the limit; the first time they do not, the recording ends there.
   bool admit(std::size_t bytes, double time);
 
-  std::string kit_;  // the items' JSON, written once
-  std::string art_;
+  std::string kit_;  // the painter's kit, written once
   std::vector<Session> sessions_;
   std::size_t limit_;
   std::size_t recorded_ = 0;  // bytes of frames and lines so far

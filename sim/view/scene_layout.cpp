@@ -201,6 +201,10 @@ void layOutScreenCanvas(const std::vector<Facts>& children, Layout& place) {
     at.onScreen = true;
     at.anchorX = anchorX;
     at.anchorY = anchorY;
+    if (panel->art && panel->art->onScreen) {
+      at.anchorShareX = panel->art->anchorX;
+      at.anchorShareY = panel->art->anchorY;
+    }
   }
 }
 

@@ -23,6 +23,9 @@ struct Placement {
   bool hidden = false;  // the same words as a sibling's in one panel: drawn once
   bool onScreen = false;
   float anchorX = 0, anchorY = 0;
+  // The share of the screen's width and height in (anchorX, anchorY): on a screen of another size
+  // the place keeps its offset from that point of it.
+  float anchorShareX = 0.5f, anchorShareY = 0.5f;
 };
 
 using Layout = std::unordered_map<const SceneObject*, Placement>;

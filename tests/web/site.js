@@ -69,9 +69,9 @@ function clip(scenario, dir) {
 }
 
 // A fresh Chromium with its own profile, the site open: the clip as its camera, or with
-// `camera: null` no camera at all; `allowCamera: false` refuses the page the camera; `init` runs
-// in the page before its own scripts.
-async function openSite(site, { camera, allowCamera = true, width = 640, height = 480, init } = {}) {
+// `camera: null` no camera at all; `allowCamera: false` refuses the page the camera; `width`,
+// `height` and `pixelRatio` are the screen's; `init` runs in the page before its own scripts.
+async function openSite(site, { camera, allowCamera = true, width = 640, height = 480, pixelRatio = 1, init } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
@@ -79,7 +79,7 @@ async function openSite(site, { camera, allowCamera = true, width = 640, height 
   if (camera !== null) args.push('--use-fake-device-for-media-stream');
   if (camera) args.push('--use-file-for-fake-video-capture=' + camera);
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, viewport: { width, height }, args,
+    executablePath: findChromium(), headless: true, viewport: { width, height }, deviceScaleFactor: pixelRatio, args,
   });
   if (init) await context.addInitScript(init);
   const page = context.pages()[0] || (await context.newPage());
@@ -96,4 +96,15 @@ async function openSite(site, { camera, allowCamera = true, width = 640, height 
   return { context, page, errors, requests, close };
 }
 
-module.exports = { serve, clip, openSite };
+// Runs the session line `line` on the page every 200 ms until it holds (the application runs on
+// between tries); fails with the last reply's message after `timeout` ms.
+async function waitHolds(page, line, timeout = 30000) {
+  for (const end = Date.now() + timeout; ; ) {
+    const reply = await page.evaluate((l) => window.ledgerlens.run(l), line);
+    if (reply.ok) return;
+    if (Date.now() > end) throw new Error(`${line} never held: ${reply.message}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+module.exports = { serve, clip, openSite, waitHolds };

@@ -7,21 +7,11 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { serve, clip, openSite } = require('./site.js');
+const { serve, clip, openSite, waitHolds } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
 // A folder of this test's own: the tests run side by side.
 const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
-
-// Runs `line` every 200 ms until it holds (the application runs on between tries).
-async function waitHolds(page, line, timeout = 30000) {
-  for (const end = Date.now() + timeout; ; ) {
-    const reply = await page.evaluate((l) => window.ledgerlens.run(l), line);
-    if (reply.ok) return;
-    if (Date.now() > end) assert.fail(`${line} never held: ${reply.message}`);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-}
 
 async function expectHolds(page, line) {
   const reply = await page.evaluate((l) => window.ledgerlens.run(l), line);

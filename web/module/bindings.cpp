@@ -50,6 +50,14 @@ val tracked(const ll::web::WebApp& app) {
   return items;
 }
 
+// The camera's pinhole as the kit places items with it: [fx, fy, cx, cy, skew] in pixels.
+val lens(const ll::web::WebApp& app) {
+  const cv::Matx33d& k = app.intrinsics().matrix;
+  val out = val::array();
+  for (double v : {k(0, 0), k(1, 1), k(0, 2), k(1, 2), k(0, 1)}) out.call<void>("push", v);
+  return out;
+}
+
 val run(ll::web::WebApp& app, const std::string& line) {
   const ll::web::RunReply reply = app.run(line);
   val result = val::object();
@@ -70,5 +78,8 @@ EMSCRIPTEN_BINDINGS(ledgerlens) {
       .function("log", &logLines)
       .function("tracked", &tracked)
       .function("run", &run)
-      .function("touch", &ll::web::WebApp::touch);
+      .function("touch", &ll::web::WebApp::touch)
+      .function("touchNode", &ll::web::WebApp::touchNode)
+      .function("lens", &lens)
+      .function("takeFrames", &ll::web::WebApp::takeFrames);
 }

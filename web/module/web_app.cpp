@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/app/application.h"
+#include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
 #include "sim/camera/area_picker.h"
 #include "sim/session/session_script.h"
 #include "web/module/page_faces.h"
@@ -21,7 +23,7 @@ sim::SessionCamera::Pick PageCamera::pick(Application& app, double x, double y) 
   return sim::pickField(app, kit_->items(), cv::Point2f(static_cast<float>(x), static_cast<float>(y)));
 }
 
-WebApp::WebApp(const std::string& contentDir) : files_(content::loadContentFiles(contentDir)) {
+WebApp::WebApp(const std::string& contentDir) : files_(content::loadContentFiles(contentDir)), recorder_("") {
   if (const std::string missing = missingFace(); !missing.empty()) {
     throw std::runtime_error("the page gave no face for " + missing);
   }
@@ -32,6 +34,7 @@ WebApp::WebApp(const std::string& contentDir) : files_(content::loadContentFiles
   options.fixedFrameRate = kFrameRate;
   options.quiet = true;  // run(line) answers with failures only
   options.camera = camera_.get();
+  options.recorder = &recorder_;
   runner_ = std::make_unique<sim::SessionRunner>(files_, options, out_);
 }
 
@@ -75,15 +78,37 @@ RunReply WebApp::run(const std::string& text) {
 }
 
 bool WebApp::touch(double x, double y) {
-  Application& app = runner_->session().app();
-  const sim::SessionCamera::Pick hit = camera_->pick(app, x, y);
+  const sim::SessionCamera::Pick hit = camera_->pick(runner_->session().app(), x, y);
   if (!hit.node) return false;
-  InputAction action;
-  action.kind = hit.toggleTo ? InputAction::Kind::Toggle : InputAction::Kind::Tap;
-  action.value = hit.toggleTo.value_or(false);
-  action.node = *hit.node;
-  app.queueInput(std::move(action));
+  press(hit);
   return true;
+}
+
+bool WebApp::touchNode(int nodeId) {
+  const std::optional<ObjectId> id = recorder_.objectOf(nodeId);
+  if (!id) return false;
+  Application& app = runner_->session().app();
+  auto* node = dynamic_cast<SceneObject*>(app.registry().get(*id));
+  if (!node || (!node->getComponent<Button>() && !node->getComponent<Toggle>())) return false;
+  press(sim::pickControl(*node));
+  return true;
+}
+
+void WebApp::press(const sim::SessionCamera::Pick& pick) {
+  InputAction action;
+  action.kind = pick.toggleTo ? InputAction::Kind::Toggle : InputAction::Kind::Tap;
+  action.value = pick.toggleTo.value_or(false);
+  action.node = *pick.node;
+  runner_->session().app().queueInput(std::move(action));
+}
+
+std::string WebApp::takeFrames() {
+  std::string out = "[";
+  for (const std::string& frame : recorder_.takeFrames()) {
+    if (out.size() > 1) out += ',';
+    out += frame;
+  }
+  return out + "]";
 }
 
 }  // namespace ll::web

@@ -1,6 +1,7 @@
 #pragma once
 // The application as the page runs it: the camera kit on the page's frames, the session runner
-// for `run(line)`, and what the page's test interface reads (frames, log, tracked items).
+// for `run(line)`, the recorder whose frames the page paints with the session page's painter, and
+// what the page's test interface reads (frames, log, tracked items).
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "camera/camera_tracking_kit.h"
 #include "content/default_content.h"
 #include "sim/runner/session_runner.h"
+#include "sim/view/frame_recorder.h"
 #include "web/module/page_frame_source.h"
 
 namespace ll::web {
@@ -45,14 +47,26 @@ class WebApp {
   std::uint64_t frames() const;
   std::vector<std::string> log() const;
   const std::vector<camera::SeenItem>& items() const;
+  // The pinhole the kit places items with, for frames of the size the camera gives.
+  const camera::Intrinsics& intrinsics() const { return camera_->cameraKit().intrinsics(); }
   // One session line against the live application; the message is the failure the runner printed
   // (empty when the line held).
   RunReply run(const std::string& line);
   // A touch at pixel (x, y) of the camera image: a tap on the field there, if any.
   bool touch(double x, double y);
+  // A touch on a control the page drew: the node the recorded frames call `nodeId` is tapped, or
+  // toggled when it is a toggle alone. False, and nothing queued, for a node that is gone.
+  bool touchNode(int nodeId);
+
+  // The frames run since the last call, as one JSON array (view::FrameRecorder::takeFrames); the
+  // painter's kit they are painted with is the site's kit.json.
+  std::string takeFrames();
 
  private:
+  void press(const sim::SessionCamera::Pick& pick);
+
   content::ContentFiles files_;
+  sim::view::FrameRecorder recorder_;
   PageFrameSource* source_ = nullptr;  // owned by the kit
   std::unique_ptr<PageCamera> camera_;
   std::ostringstream out_;

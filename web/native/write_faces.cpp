@@ -1,6 +1,7 @@
 // Writes the printed face of every kit item as a PNG at the size the tracker takes its references
 // (the long side TrackerSettings gives), with faces.json listing them: the browser build's
-// references, drawn here because the drawing library is not part of it.
+// references, drawn here because the drawing library is not part of it. Beside them, kit.json:
+// the painter's kit, whose QR codes come from a library the browser build leaves out too.
 //   ll_site_faces CONTENT_DIR OUT_DIR
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "content/default_content.h"
 #include "content/kit_items.h"
 #include "engine/data/output_file.h"
+#include "sim/view/painter_kit.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
       list += std::string(list.size() > 1 ? "," : "") + "\"" + item.name + "\"";
     }
     ll::writeFileAtomically((out / "faces.json").string(), list + "]\n");
+    ll::writeFileAtomically((out / "kit.json").string(), ll::sim::view::painterKitJson(files) + "\n");
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "ll_site_faces: " << e.what() << "\n";

@@ -1,15 +1,17 @@
 // The page: starts the WebAssembly application, hands it the printed faces, opens the camera and
-// runs one application frame per camera frame; touches are taps; window.ledgerlens is the test
-// interface (ready, frames(), log(), tracked(), run(line)).
+// runs one application frame per camera frame, painting what it recorded over the camera image; a
+// touch presses the drawn control under it, else taps the printed field there; window.ledgerlens
+// is the test interface (ready, frames(), log(), tracked(), run(line); and drawn()).
 
 import { CameraError, startCamera } from './camera.js';
 import { problems, showProblem } from './problems.js';
 import { createQrReader } from './qr.js';
-import { outlinePainter, Screen } from './screen.js';
+import { Screen } from './screen.js';
 
 const status = document.getElementById('status');
 let app = null;
 let module = null;
+let screenView = null;
 
 async function loadModule() {
   const wasmBinary = await (await fetch('ledgerlens.wasm')).arrayBuffer();
@@ -78,7 +80,7 @@ function runFrames(video, screen, onFirstFrame) {
       const pixels = context.getImageData(0, 0, grab.width, grab.height).data;
       withPixels(pixels, (address) => app.frame(address, grab.width, grab.height));
       const tracked = app.tracked();
-      screen.draw(video, tracked);
+      screen.draw(video, JSON.parse(app.takeFrames()), app.lens(), tracked);
       status.textContent = tracked.length ? tracked.map((t) => t.item).join(', ') : 'Point the camera at a card';
       onFirstFrame();
     }
@@ -98,10 +100,12 @@ async function start() {
   await startCamera(video, document.getElementById('cameras'), () => showProblem(problems.cameraStopped));
   keepAwake();
   const canvas = document.getElementById('screen');
-  const screen = new Screen(canvas, outlinePainter());
+  const screen = new Screen(canvas, await (await fetch('faces/kit.json')).json());
+  screenView = screen;
   canvas.addEventListener('pointerdown', (event) => {
-    const [x, y] = screen.toCamera(event.clientX, event.clientY);
-    app.touch(x, y);
+    const control = screen.controlAt(event.clientX, event.clientY);
+    if (control !== null) app.touchNode(control);
+    else app.touch(...screen.toCamera(event.clientX, event.clientY));
   });
   // Escape, or the back gesture, is the back key.
   const back = () => app.run('key escape');
@@ -124,6 +128,8 @@ window.ledgerlens = {
   frames: () => (app ? app.frames() : 0),
   log: () => (app ? app.log() : []),
   tracked: () => (app ? app.tracked() : []),
+  // Beyond the test interface, for tests and for anyone at the console: what the last frame drew.
+  drawn: () => (screenView ? screenView.drawn() : { texts: [], controls: [] }),
   run: (line) => (app ? app.run(String(line)) : { ok: false, message: 'the application has not started' }),
 };
 

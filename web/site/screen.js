@@ -1,59 +1,93 @@
 // What the page draws each frame: the camera image filling the screen (cropped, not stretched),
-// sharp at the device's pixel ratio, and over it what a painter gives. The painter here outlines
-// the tracked items; the scene's own content is the shared painter's to draw through the same
-// `paint(context, frame)` call, with `frame.toScreen` mapping camera pixels to the screen.
-
-export function outlinePainter() {
-  return {
-    paint(context, frame) {
-      context.lineWidth = 3 * frame.pixelRatio;
-      context.strokeStyle = 'rgba(80, 220, 120, 0.9)';
-      context.fillStyle = 'rgba(80, 220, 120, 0.9)';
-      context.font = `${14 * frame.pixelRatio}px sans-serif`;
-      for (const { item, corners } of frame.tracked) {
-        const points = corners.map(([x, y]) => frame.toScreen(x, y));
-        context.beginPath();
-        points.forEach(([x, y], i) => (i ? context.lineTo(x, y) : context.moveTo(x, y)));
-        context.closePath();
-        context.stroke();
-        context.fillText(item, points[0][0], points[0][1] - 6 * frame.pixelRatio);
-      }
-    },
-  };
-}
+// sharp at the device's pixel ratio, and over it the scene, painted by the session page's painter
+// (LedgerlensPainter, LedgerlensTimeline: classic scripts loaded before this module) from the
+// frames the application records. The painter's units are the screen's CSS pixels; the world goes
+// through the camera's pinhole and the crop; the scene's own UI keeps to the screen's edges.
 
 export class Screen {
-  constructor(canvas, painter) {
+  // `kit`: the painter's kit (the site's faces/kit.json).
+  constructor(canvas, kit) {
     this.canvas = canvas;
-    this.context = canvas.getContext('2d');
-    this.painter = painter;
-    this.view = { scale: 1, left: 0, top: 0 };
+    this.painter = LedgerlensPainter.create(canvas, kit);
+    this.design = kit.screen;
+    this.scene = new LedgerlensTimeline.LiveState();
+    this.crop = { scale: 1, left: 0, top: 0 };
   }
 
   // Where a point of the screen (CSS pixels) falls in the camera image.
   toCamera(clientX, clientY) {
-    const ratio = window.devicePixelRatio || 1;
-    const { scale, left, top } = this.view;
-    return [(clientX * ratio - left) / scale, (clientY * ratio - top) / scale];
+    const { scale, left, top } = this.crop;
+    return [(clientX - left) / scale, (clientY - top) / scale];
   }
 
-  draw(video, tracked) {
+  // The id of the drawn control on top at a point of the screen, or null.
+  controlAt(clientX, clientY) {
+    const controls = this.painter.drawnControls();
+    for (let i = controls.length - 1; i >= 0; --i) {
+      if (inside(controls[i].corners, clientX, clientY)) return controls[i].id;
+    }
+    return null;
+  }
+
+  // What the last draw put on the screen, in CSS pixels: the painter's texts and controls.
+  drawn() {
+    return { texts: this.painter.drawnTexts(), controls: this.painter.drawnControls() };
+  }
+
+  // Paints the camera image and the scene after `frames` (the recorded frames run since the last
+  // draw); `lens` is the camera's pinhole, [fx, fy, cx, cy, skew] in camera pixels.
+  draw(video, frames, lens, tracked) {
+    for (const frame of frames) this.scene.apply(frame);
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(window.innerWidth * ratio);
-    const height = Math.round(window.innerHeight * ratio);
-    if (this.canvas.width !== width || this.canvas.height !== height) {
-      this.canvas.width = width;
-      this.canvas.height = height;
+    const width = window.innerWidth, height = window.innerHeight;
+    if (this.canvas.width !== Math.round(width * ratio) || this.canvas.height !== Math.round(height * ratio)) {
+      this.canvas.width = Math.round(width * ratio);
+      this.canvas.height = Math.round(height * ratio);
     }
     const scale = Math.max(width / video.videoWidth, height / video.videoHeight);
     const left = (width - video.videoWidth * scale) / 2;
     const top = (height - video.videoHeight * scale) / 2;
-    this.view = { scale, left, top };
-    this.context.drawImage(video, left, top, video.videoWidth * scale, video.videoHeight * scale);
-    this.painter.paint(this.context, {
-      tracked,
-      pixelRatio: ratio,
-      toScreen: (x, y) => [left + x * scale, top + y * scale],
+    this.crop = { scale, left, top };
+    const [fx, fy, cx, cy, skew] = lens;
+    // The scene's UI at the size it has on a 720-pixel-high landscape screen when the shorter side
+    // is 720: a phone held upright or across shows it alike.
+    const ui = Math.min(width, height) / Math.min(...this.design);
+    const toScreen = (x, y) => [left + x * scale, top + y * scale];
+    this.painter.render(this.scene.state, [], {
+      size: [width, height],
+      project: ([x, y, z]) => toScreen((fx * x - skew * y) / z + cx, cy - (fy * y) / z),
+      focal: fy * scale,
+      screenScale: ui,
+      backdrop: (context) => {
+        context.drawImage(video, left * ratio, top * ratio, video.videoWidth * scale * ratio, video.videoHeight * scale * ratio);
+        outline(context, tracked, (x, y) => toScreen(x, y).map((v) => v * ratio), ratio);
+      },
     });
   }
+}
+
+// A faint line round each tracked item, so that the user sees what the camera follows.
+function outline(context, tracked, toCanvas, ratio) {
+  context.lineWidth = 2 * ratio;
+  context.strokeStyle = 'rgba(80, 220, 120, 0.6)';
+  for (const { corners } of tracked) {
+    context.beginPath();
+    corners.map(([x, y]) => toCanvas(x, y)).forEach(([x, y], i) => (i ? context.lineTo(x, y) : context.moveTo(x, y)));
+    context.closePath();
+    context.stroke();
+  }
+}
+
+// Whether (x, y) lies in the convex quad `corners`, taken in order round it.
+function inside(corners, x, y) {
+  let sign = 0;
+  for (let i = 0; i < corners.length; ++i) {
+    const [ax, ay] = corners[i];
+    const [bx, by] = corners[(i + 1) % corners.length];
+    const cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    if (cross === 0) continue;
+    if (sign === 0) sign = Math.sign(cross);
+    else if (Math.sign(cross) !== sign) return false;
+  }
+  return true;
 }

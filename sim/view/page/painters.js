@@ -267,12 +267,14 @@ const LedgerlensPainter = (() => {
     const hasPicture = (node) => node.I !== undefined || node.S !== undefined;
 
     // The place the recording's layout gives a node the scene places nowhere of its own:
-    // {x, y, w, h, anchor} in its parent's units (w 0: its own box), {hidden: true}, or none.
+    // {x, y, w, h, anchor, share} in its parent's units (w 0: its own box), {hidden: true}, or
+    // none. On the screen, `anchor` is the point of the W x H screen the place is measured from and
+    // `share` the fractions of the screen's width and height that point stands at.
     function placeOf(node) {
       if (node.L === undefined || node.L === null) return undefined;
       if (node.L === 0) return { hidden: true };
-      const [x, y, w, h, ax, ay] = node.L;
-      return { x, y, w, h, anchor: ax !== undefined ? [ax, ay] : undefined };
+      const [x, y, w, h, ax, ay, fx, fy] = node.L;
+      return { x, y, w, h, anchor: ax !== undefined ? [ax, ay] : undefined, share: fx !== undefined ? [fx, fy] : [0.5, 0.5] };
     }
 
     // --- drawing ---------------------------------------------------------------------------------
@@ -282,9 +284,11 @@ const LedgerlensPainter = (() => {
     const READABLE_PX = 10;  // the smallest letters of a text drawn alone, in pixels of the screen
     let drawnStates = [];
 
+    // The main camera: a pinhole of the scene's field of view on the screen, or on a live camera
+    // the lens the live view gives (a point in the camera's frame, Y up, to the painter's units).
     function camera(s) {
       const cam = s.cam || [60, 0, 0, 0, 0, 0, 0, 1];
-      const f = (H / 2) / Math.tan((cam[0] * Math.PI) / 360);
+      const f = live ? live.focal : (H / 2) / Math.tan((cam[0] * Math.PI) / 360);
       const position = [cam[1], cam[2], cam[3]];
       const inverse = qconj([cam[4], cam[5], cam[6], cam[7]]);
       return {
@@ -293,10 +297,18 @@ const LedgerlensPainter = (() => {
         project(p) {
           const c = qrot(inverse, sub(p, position));
           if (c[2] <= NEAR) return null;
+          if (live) return live.project(c).concat(c[2]);
           return [W / 2 + (f * c[0]) / c[2], H / 2 - (f * c[1]) / c[2], c[2]];
         },
       };
     }
+
+    // The screen the scene's own UI stands on, in its units: W x H on the session page; on a live
+    // view its whole screen at the live view's scale, so that a phone held upright has a tall one.
+    // Its UI keeps to the edges and the centre it is anchored to (screenAnchor).
+    const screenScale = () => (live ? live.screenScale : 1);
+    const screenSize = () => (live ? [live.size[0] / live.screenScale, live.size[1] / live.screenScale] : [W, H]);
+    const onScreen = (x, y) => [screenScale() * x, screenScale() * y];
 
     // The canvas transform that draws a box of w x h node units with its pivot at the node's
     // origin, in design units 1000 wide (y down); null when it cannot be seen.
@@ -306,9 +318,10 @@ const LedgerlensPainter = (() => {
       if (screen) {
         const ex = qrot(pose.q, [pose.s[0], 0, 0]);
         const ey = qrot(pose.q, [0, pose.s[1], 0]);
-        origin = [screen[0] + pose.p[0], screen[1] - pose.p[1]];
-        jx = [ex[0], -ex[1]];
-        jy = [ey[0], -ey[1]];
+        const k = screenScale();
+        origin = onScreen(screen[0] + pose.p[0], screen[1] - pose.p[1]);
+        jx = [k * ex[0], -k * ex[1]];
+        jy = [k * ey[0], -k * ey[1]];
       } else {
         const eps = Math.max(w, h) * 0.5;
         const o = view.project(pose.p);
@@ -327,12 +340,17 @@ const LedgerlensPainter = (() => {
       return { m: [jx[0] / k, jx[1] / k, -jy[0] / k, -jy[1] / k, e, f], bw: 1000, bh: (1000 * h) / w };
     }
 
-    function screenAnchor(s, node) {
+    // Where a node of the screen's UI is anchored: the point the layout placed it from, else its
+    // picture's anchor (a share of the screen and an offset), else the screen's centre. The layout
+    // worked on the W x H screen: on another, its point keeps its offset from the share it was at.
+    function screenAnchor(s, node, slot) {
+      const [sw, sh] = screenSize();
+      if (slot && slot.anchor) return [slot.anchor[0] + slot.share[0] * (sw - W), slot.anchor[1] + slot.share[1] * (sh - H)];
       for (let n = node; n; n = n.P >= 0 ? s.nodes.get(n.P) : null) {
         const a = artOf(n);
-        if (a && a.screen) return [a.screen[0] * W + a.screen[2], a.screen[1] * H + a.screen[3]];
+        if (a && a.screen) return [a.screen[0] * sw + a.screen[2], a.screen[1] * sh + a.screen[3]];
       }
-      return [W / 2, H / 2];
+      return [sw / 2, sh / 2];
     }
 
     function applyTransform(t) {
@@ -698,7 +716,7 @@ const LedgerlensPainter = (() => {
         const local = [flat[i], flat[i + 1], flat[i + 2]];
         const p = world ? local : add(pose.p, qrot(pose.q, mul(pose.s, local)));
         if (screen) {
-          points.push([screen[0] + p[0], screen[1] - p[1]]);
+          points.push(onScreen(screen[0] + p[0], screen[1] - p[1]));
         } else {
           const q = view.project(p);
           if (!q) continue;
@@ -708,7 +726,7 @@ const LedgerlensPainter = (() => {
       }
       if (points.length < 2) return;
       const worldWidth = world ? width : width * Math.max(Math.abs(pose.s[0]), Math.abs(pose.s[1]));
-      const px = Math.max(2, screen ? worldWidth : (view.f * worldWidth) / Math.max(depth, NEAR));
+      const px = Math.max(2, screen ? worldWidth * screenScale() : (view.f * worldWidth) / Math.max(depth, NEAR));
       ctx.setTransform(scale, 0, 0, scale, 0, 0);
       ctx.lineCap = 'round';
       ctx.lineJoin = 'round';
@@ -756,6 +774,8 @@ const LedgerlensPainter = (() => {
     }
 
     let scaleX = 1;
+    let live = null;  // the live view of the render under way, if any
+    let drawnControls = [];
 
     // The box a node is drawn in, in its own units: its picture's or its text's, the one the layout
     // gives it, or else its parent's; undefined when it has none.
@@ -766,6 +786,10 @@ const LedgerlensPainter = (() => {
       const parent = node.P >= 0 ? s.nodes.get(node.P) : null;
       return parent && parent.Z ? parent.Z : undefined;
     }
+
+    // A picture of the screen's UI as large as the W x H screen covers the whole screen, whatever
+    // its shape (a splash, a blackout).
+    const wholeScreen = (box) => (box && box[0] === W && box[1] === H ? screenSize() : box);
 
     // What a text belongs to, for whoever asks the page what it shows: the panel it stands in (a
     // dialog, a message), else its root (a board, a card's content), as "root name/node id".
@@ -791,6 +815,19 @@ const LedgerlensPainter = (() => {
     // The growth is reckoned at the panel's own scale 1, so a panel that opens from nothing still
     // grows out of nothing.
     function growPanels(s, view, poses, growth) {
+      const children = childrenOf(s);
+      for (const id of s.order) {
+        const panel = s.nodes.get(id);
+        if (styleOf(panel) !== 'panel' || !panel.Z || !children.has(id)) continue;
+        const own = Math.min(1, Math.abs(localPose(panel).s[1]));
+        if (!(own > 1e-3)) continue;
+        const smallest = smallestLetters(s, view, poses, children, id);
+        const need = smallest < Infinity ? ((READABLE_PX * 1.01) / smallest) * own : 1;
+        if (need > 1) growth.set(id, Math.min(need, 6));
+      }
+    }
+
+    function childrenOf(s) {
       const children = new Map();
       for (const id of s.order) {
         const node = s.nodes.get(id);
@@ -798,46 +835,124 @@ const LedgerlensPainter = (() => {
         if (!children.has(node.P)) children.set(node.P, []);
         children.get(node.P).push(id);
       }
-      for (const id of s.order) {
-        const panel = s.nodes.get(id);
-        if (styleOf(panel) !== 'panel' || !panel.Z || !children.has(id)) continue;
-        const own = Math.min(1, Math.abs(localPose(panel).s[1]));
-        if (!(own > 1e-3)) continue;
-        const screenPanel = isScreenNode(s, panel);
-        let need = 1;
-        const pending = [...children.get(id)];
-        while (pending.length) {
-          const cid = pending.pop();
-          pending.push(...(children.get(cid) || []));
-          const node = s.nodes.get(cid);
-          const slot = placeOf(node);
-          if (!node.T || (slot && slot.hidden)) continue;
-          const box = boxOf(s, node, slot);
-          if (!box) continue;
-          const screen = screenPanel ? (slot && slot.anchor) || screenAnchor(s, node) : null;
-          const t = boxTransform(view, poses.get(cid), screen, box[0], box[1], hasPicture(node) ? pivotOf(node) : [0.5, 0.5]);
-          if (!t) continue;
-          const button = node.B !== undefined && !hasPicture(node);
-          const fit = fitText(node.T, t.bh / t.bw, button ? t.bh * 0.55 : 260);
-          const size = fit.size * Math.hypot(t.m[2], t.m[3]);
-          if (size > 0) need = Math.max(need, ((READABLE_PX * 1.01) / size) * own);
-        }
-        if (need > 1) growth.set(id, Math.min(need, 6));
-      }
+      return children;
     }
 
-    function render(s, lines) {
-      scaleX = canvas.width / W;
+    // The letters of the smallest text under the panel `id`, in the painter's units, where the
+    // poses put them; Infinity when it holds none.
+    function smallestLetters(s, view, poses, children, id) {
+      const screenPanel = isScreenNode(s, s.nodes.get(id));
+      let smallest = Infinity;
+      const pending = [...(children.get(id) || [])];
+      while (pending.length) {
+        const cid = pending.pop();
+        pending.push(...(children.get(cid) || []));
+        const node = s.nodes.get(cid);
+        const slot = placeOf(node);
+        if (!node.T || (slot && slot.hidden)) continue;
+        const box = boxOf(s, node, slot);
+        if (!box) continue;
+        const screen = screenPanel ? screenAnchor(s, node, slot) : null;
+        const t = boxTransform(view, poses.get(cid), screen, box[0], box[1], hasPicture(node) ? pivotOf(node) : [0.5, 0.5]);
+        if (!t) continue;
+        const button = node.B !== undefined && !hasPicture(node);
+        const fit = fitText(node.T, t.bh / t.bw, button ? t.bh * 0.55 : 260);
+        const size = fit.size * Math.hypot(t.m[2], t.m[3]);
+        if (size > 0) smallest = Math.min(smallest, size);
+      }
+      return smallest;
+    }
+
+    // The panel a node is kept on the screen with: the outermost that holds it.
+    const outerPanelOf = (s, node) => {
+      let found = null;
+      for (let n = node; n; n = n.P >= 0 ? s.nodes.get(n.P) : null) if (styleOf(n) === 'panel') found = n;
+      return found;
+    };
+
+    // A panel of the world whose box leaves the screen is brought inside it with all it holds: drawn
+    // facing the screen, at the size it has at its depth but no larger than KEPT_WIDTH of the
+    // screen's width (of one no taller than wide, of KEPT_LANDSCAPE_WIDTH of it) nor KEPT_HEIGHT of
+    // its height, and never with letters smaller than readable while the screen has room, the
+    // nearest way inside a KEPT_MARGIN of the shorter side from the edges. A card held close under
+    // the camera keeps its dialog in sight, readable, and the card itself below it. Panels inside
+    // the screen are drawn where they are. Gives panel id -> the affine map [a, b, c, d, e, f] from
+    // where things would be drawn to where they are (x' = a x + c y + e, y' = b x + d y + f).
+    // The shares and the margin (of the screen's shorter side) the camera overlay keeps its panels by.
+    const KEPT_MARGIN = 0.015, KEPT_WIDTH = 0.92, KEPT_HEIGHT = 0.5, KEPT_LANDSCAPE_WIDTH = 0.65;
+    function keepPanelsOnScreen(s, view, poses, world) {
+      const [sw, sh] = live ? live.size : [W, H];
+      const margin = KEPT_MARGIN * Math.min(sw, sh);
+      const kept = new Map();
+      const children = childrenOf(s);
+      for (const g of world) {
+        for (const id of g.ids) {
+          const panel = s.nodes.get(id);
+          if (styleOf(panel) !== 'panel' || outerPanelOf(s, panel) !== panel) continue;
+          const slot = placeOf(panel);
+          if (slot && slot.hidden) continue;
+          const box = boxOf(s, panel, slot);
+          const pose = poses.get(id);
+          const t = box && boxTransform(view, pose, null, box[0], box[1], pivotOf(panel));
+          if (!t) continue;
+          const [m0, m1, m2, m3, m4, m5] = t.m;
+          const corners = [[0, 0], [t.bw, 0], [0, t.bh], [t.bw, t.bh]].map(([u, v]) => [m0 * u + m2 * v + m4, m1 * u + m3 * v + m5]);
+          const xs = corners.map((c) => c[0]), ys = corners.map((c) => c[1]);
+          if (Math.min(...xs) >= 0 && Math.min(...ys) >= 0 && Math.max(...xs) <= sw && Math.max(...ys) <= sh) continue;
+          const det = m0 * m3 - m1 * m2;
+          if (Math.abs(det) < 1e-12) continue;
+          const depth = Math.max(view.depth(pose.p), NEAR);
+          const wide = (view.f * box[0] * Math.abs(pose.s[0])) / depth;
+          // Its letters scale with it: no smaller than readable, unless the screen is too small.
+          const letters = smallestLetters(s, view, poses, children, id);
+          const readable = letters < Infinity ? (Math.hypot(m2, m3) * READABLE_PX * 1.01) / letters : 0;
+          const fits = Math.min(sw - 2 * margin, ((sh - 2 * margin) * t.bw) / t.bh) / t.bw;
+          const share = Math.min(wide, KEPT_WIDTH * (sw < sh ? sw : sw * KEPT_LANDSCAPE_WIDTH), (KEPT_HEIGHT * sh * t.bw) / t.bh) / t.bw;
+          const k = Math.min(fits, Math.max(share, readable));
+          const clamp = (c, half, size) => Math.max(margin + half, Math.min(size - margin - half, c));
+          const cx = clamp(m0 * t.bw / 2 + m2 * t.bh / 2 + m4, (k * t.bw) / 2, sw);
+          const cy = clamp(m1 * t.bw / 2 + m3 * t.bh / 2 + m5, (k * t.bh) / 2, sh);
+          // The panel's box as drawn now, [k, 0, 0, k, ex, ey], after the inverse of where it was.
+          const ex = cx - (k * t.bw) / 2, ey = cy - (k * t.bh) / 2;
+          const i0 = m3 / det, i1 = -m1 / det, i2 = -m2 / det, i3 = m0 / det;
+          const i4 = -(i0 * m4 + i2 * m5), i5 = -(i1 * m4 + i3 * m5);
+          kept.set(id, [k * i0, k * i1, k * i2, k * i3, k * i4 + ex, k * i5 + ey]);
+        }
+      }
+      return kept;
+    }
+
+    const keptTransform = (t, [a, b, c, d, e, f]) => ({
+      m: [a * t.m[0] + c * t.m[1], b * t.m[0] + d * t.m[1], a * t.m[2] + c * t.m[3], b * t.m[2] + d * t.m[3],
+        a * t.m[4] + c * t.m[5] + e, b * t.m[4] + d * t.m[5] + f],
+      bw: t.bw, bh: t.bh,
+    });
+
+    // Paints a state. `lines` are the transcript's lines, whose taps are drawn as rings. With
+    // `liveView` the scene is painted over a live camera instead of the recorded printed items:
+    //   size         the screen in the painter's units, [width, height] (the canvas is that many
+    //                units across, at whatever pixel ratio)
+    //   project      a point in the main camera's frame (metres, Y up, +Z ahead) to [x, y] on it
+    //   focal        the lens' pixels per metre at one metre, for the width of lines
+    //   screenScale  the painter's units to one unit of the scene's own UI, whose screen is
+    //                size / screenScale of its units
+    //   backdrop     draws the camera's picture, with the canvas' transform at identity
+    function render(s, lines, liveView = null) {
+      live = liveView;
+      scaleX = canvas.width / (live ? live.size[0] : W);
       drawnTexts = [];
       drawnStates = [];
+      drawnControls = [];
       const drawnAt = new Map();  // node id -> the centre of its box on the screen
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.clearRect(0, 0, canvas.width, canvas.height);
-      drawBackground();
+      if (live) live.backdrop(ctx);
+      else drawBackground();
       const view = camera(s);
 
-      // The camera's picture: each printed item it sees, at its pose, far ones first.
-      const seen = Object.entries(s.seen).map(([name, pose]) => ({ name, pose: { p: pose.slice(0, 3), q: pose.slice(3, 7), s: [1, 1, 1] } }))
+      // The camera's picture: each printed item it sees, at its pose, far ones first. A live
+      // camera shows the items themselves.
+      const seen = Object.entries(live ? {} : s.seen).map(([name, pose]) => ({ name, pose: { p: pose.slice(0, 3), q: pose.slice(3, 7), s: [1, 1, 1] } }))
         .filter((x) => items.has(x.name))
         .map((x) => Object.assign(x, { depth: view.depth(x.pose.p) }))
         .sort((a, b) => b.depth - a.depth);
@@ -891,6 +1006,7 @@ const LedgerlensPainter = (() => {
       }
       const world = groups.filter((g) => !g.screen).sort((a, b) => b.depth - a.depth);
       const screens = groups.filter((g) => g.screen);
+      const kept = keepPanelsOnScreen(s, view, poses, world);
 
       for (const g of world.concat(screens)) {
         // Panels and what they hold come last in a group of the world, so that nothing lying on a
@@ -902,10 +1018,10 @@ const LedgerlensPainter = (() => {
           const slot = placeOf(node);
           if (slot && slot.hidden) continue;
           const pose = poses.get(id);
-          const screen = g.screen ? (slot && slot.anchor) || screenAnchor(s, node) : null;
+          const screen = g.screen ? screenAnchor(s, node, slot) : null;
           if (node.N) drawLine(view, node, pose, screen, scaleX);
           const picture = hasPicture(node);
-          const box = boxOf(s, node, slot);
+          const box = g.screen ? wholeScreen(boxOf(s, node, slot)) : boxOf(s, node, slot);
           const tagged = showStates && node.A && (styleOf(node) === 'character' || (!picture && !g.screen));
           if (!box) {
             const at = tagged ? view.project(pose.p) : null;
@@ -913,8 +1029,11 @@ const LedgerlensPainter = (() => {
             continue;
           }
           const pivot = picture ? pivotOf(node) : [0.5, 0.5];
-          const t = boxTransform(view, pose, screen, box[0], box[1], pivot);
-          if (!t) continue;
+          const placed = boxTransform(view, pose, screen, box[0], box[1], pivot);
+          if (!placed) continue;
+          const keptBy = kept.size && !g.screen ? outerPanelOf(s, node) : null;
+          const t = keptBy && kept.has(keptBy.id) ? keptTransform(placed, kept.get(keptBy.id)) : placed;
+          if (node.B !== undefined || node.G) drawnControls.push({ id, node: node.name, corners: [[0, 0], [t.bw, 0], [t.bw, t.bh], [0, t.bh]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]) });
           drawnAt.set(id, [t.m[4] + (t.m[0] * t.bw + t.m[2] * t.bh) / 2, t.m[5] + (t.m[1] * t.bw + t.m[3] * t.bh) / 2]);
           if (picture) drawPicture(s, node, t, s.t);
           if (node.G && !picture) drawToggle(node, t);
@@ -948,7 +1067,7 @@ const LedgerlensPainter = (() => {
       // Taps: a ring where the finger came down, for half a second.
       for (const line of lines) {
         if (!line.at || line.t > s.t + 1e-6 || s.t - line.t > 0.5) continue;
-        const at = drawnAt.get(line.on) || (line.at[3] ? [W / 2 + line.at[0], H / 2 - line.at[1]] : view.project(line.at.slice(0, 3)));
+        const at = drawnAt.get(line.on) || (line.at[3] ? onScreen(screenSize()[0] / 2 + line.at[0], screenSize()[1] / 2 - line.at[1]) : view.project(line.at.slice(0, 3)));
         if (!at) continue;
         const k = (s.t - line.t) / 0.5;
         ctx.setTransform(scaleX, 0, 0, scaleX, 0, 0);
@@ -965,12 +1084,15 @@ const LedgerlensPainter = (() => {
     }
 
     return {
-      // Paints the state; `lines` are the transcript's lines, whose taps are drawn as rings.
+      // Paints a state, on the session page or over a live camera (see render).
       render,
       // The texts drawn by the last render, with their alpha, letter size and place on the screen.
       drawnTexts: () => drawnTexts.map((t) => Object.assign({}, t)),
       // The animator states tagged by the last render.
       drawnStates: () => drawnStates.map((t) => Object.assign({}, t)),
+      // The buttons and toggles the last render drew, in drawing order (the last on top): the
+      // node's id and name and its box's corners (top-left, top-right, bottom-right, bottom-left).
+      drawnControls: () => drawnControls.map((c) => ({ id: c.id, node: c.node, corners: c.corners.map((p) => p.slice()) })),
       setShowStates: (on) => { showStates = on; },
     };
   }

@@ -1,6 +1,7 @@
 // The session page's timeline: rebuilds the scene's state at any frame of a recorded session,
 // which holds per frame only what changed (nodes' local poses and drawing data, the drawing
-// order, the printed items the camera sees), from the nearest snapshot.
+// order, the printed items the camera sees), from the nearest snapshot; or follows a live one
+// frame by frame (LiveState).
 const LedgerlensTimeline = (() => {
   'use strict';
 
@@ -81,5 +82,16 @@ const LedgerlensTimeline = (() => {
     }
   }
 
-  return { Timeline };
+  // The state of a scene whose frames arrive one by one, as a live camera runs them: each frame
+  // builds on the one before, and nothing is kept to go back to.
+  class LiveState {
+    constructor() {
+      this.state = emptyState();
+    }
+    apply(frame) {
+      applyFrame(this.state, frame, this.state.index + 1);
+    }
+  }
+
+  return { Timeline, LiveState };
 })();

@@ -1,4 +1,5 @@
 #include "sim/view/frame_recorder.h"
+#include "sim/view/painter_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(FrameRecorder, FramesOfAStillSceneCarryNothingButTheirTime) {
-  FrameRecorder recorder(defaultContent());
+  FrameRecorder recorder(painterKitJson(defaultContent()));
   // The page glides onto its place, then nothing moves: the last frames must be empty.
   const std::string json = record(recorder, "show Page-1 -0.12 -0.1 0.35\nwait 3\nframes 20\n");
   std::vector<std::string> frames = lines(json);
@@ -68,7 +69,7 @@ class StandInCamera : public SessionCamera {
 };
 
 TEST(FrameRecorder, OnAnotherKitTheItemsSeenAreTheTrackedTargetsWhereTheyStand) {
-  FrameRecorder recorder(defaultContent());
+  FrameRecorder recorder(painterKitJson(defaultContent()));
   StandInCamera camera;
   RunOptions options;
   options.quiet = true;
@@ -94,7 +95,7 @@ TEST(FrameRecorder, OnAnotherKitTheItemsSeenAreTheTrackedTargetsWhereTheyStand) 
 }
 
 TEST(FrameRecorder, OutsideTextCannotEndThePageScriptsOrBreakItsLines) {
-  FrameRecorder recorder(defaultContent());
+  FrameRecorder recorder(painterKitJson(defaultContent()));
   record(recorder, "qr \"</script><img src=x>\\n@recording@ /*@script@*/\"\nframes 2\n");
   const std::string page = pageHtml(recorder);
   std::size_t scripts = 0;
@@ -107,12 +108,12 @@ TEST(FrameRecorder, OutsideTextCannotEndThePageScriptsOrBreakItsLines) {
 }
 
 TEST(FrameRecorder, StopsAtItsLimitKeepingWholeFramesAndSaysWhere) {
-  FrameRecorder whole(defaultContent());
+  FrameRecorder whole(painterKitJson(defaultContent()));
   const std::string wholeJson = record(whole, "show T-03\nwait 2\n");
   ASSERT_FALSE(whole.limitNote());
   // Room for the start of the run, not for all of it.
   const std::size_t recorded = wholeJson.size() - wholeJson.find("\"sessions\"");
-  FrameRecorder cut(defaultContent(), recorded / 2);
+  FrameRecorder cut(painterKitJson(defaultContent()), recorded / 2);
   const std::string json = record(cut, "show T-03\nwait 2\n");
   ASSERT_TRUE(cut.limitNote());
   EXPECT_NE(cut.limitNote()->find("limit"), std::string::npos);
@@ -125,7 +126,7 @@ TEST(FrameRecorder, StopsAtItsLimitKeepingWholeFramesAndSaysWhere) {
 }
 
 TEST(FrameRecorder, ASessionBegunAfterTheLimitIsLeftOffThePage) {
-  FrameRecorder recorder(defaultContent(), 2000);
+  FrameRecorder recorder(painterKitJson(defaultContent()), 2000);
   record(recorder, "wait 1\n");
   const std::size_t frames = recorder.frameCount();
   recorder.beginSession("second");
@@ -139,7 +140,7 @@ TEST(PageWriter, ReplacesThePageWholeAndLeavesNoTemporaryFile) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "page.html").string();
   std::ofstream(path) << "an older page";
-  FrameRecorder recorder(defaultContent());
+  FrameRecorder recorder(painterKitJson(defaultContent()));
   record(recorder, "frames 2\n");
   const std::size_t bytes = writePage(path, recorder);
   EXPECT_EQ(std::filesystem::file_size(path), bytes);
