@@ -115,6 +115,7 @@ async function timeFrames({ url, width, height }) {
       const end = performance.now();
       ms.push(framed - start);
       withQr.push(end - start);
+      app.takeFrames();  // as the page takes the recorded frames to paint them
       tracked.push(app.tracked().length);
       read.push(reading ? 1 : 0);
     }

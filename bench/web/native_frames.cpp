@@ -2,8 +2,9 @@
 // through the application as the browser build's module plays the page's frames (web/module's
 // WebApp::frame): each frame handed over as RGBA pixels to the page's frame source, the camera kit
 // on it (tracking, and QR codes read with ZXing within the frame, as the desktop reads them) and
-// one application frame of the session runner; the first frame starts the application. One
-// thread, as the module has. Prints one JSON object: the frames' size, each frame's milliseconds
+// one application frame of the session runner, recorded for the page's painter; the first frame
+// starts the application. The recorded frames are taken after each frame, untimed, as the page
+// takes them. One thread, as the module has. Prints one JSON object: the frames' size, each frame's milliseconds
 // and how many items were tracked after it. `--rgba-out` also writes the decoded frames, one after
 // another, so that the browser is fed the very pixels timed here.
 //
@@ -29,6 +30,7 @@
 #include "content/default_content.h"
 #include "engine/data/output_file.h"
 #include "sim/runner/session_runner.h"
+#include "sim/view/frame_recorder.h"
 #include "web/module/page_frame_source.h"
 
 namespace {
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
     options.fixedFrameRate = 30;  // the page's camera rate, one application frame a camera frame
     options.quiet = true;
     options.camera = &benchCamera;
+    sim::view::FrameRecorder recorder("");  // its frames only taken as they come
+    options.recorder = &recorder;
     std::ostringstream transcript;
     sim::SessionRunner runner(files, options, transcript);
 
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
         runner.runFrames(1);
       }
       const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      recorder.takeFrames();
       int seen = 0;
       for (const camera::SeenItem& item : kit.items()) seen += item.tracked ? 1 : 0;
       ms << (f ? "," : "") << elapsed;
