@@ -2,7 +2,7 @@
 // The synthetic still-card clip as the page's camera: T-03 comes into view at the clip's frame 15,
 // and again each time the camera's loop of the clip starts over; the page tracks it within 5
 // application frames of its first frame in full view, as the tracker's figure tests count it on the
-// desktop, and never while it is out of view. Each camera frame the page runs is placed in the
+// desktop, and not before it first comes into view. Each camera frame the page runs is placed in the
 // clip by its timestamp (the fake camera gives frame N at N/30 s, looping); the clip's true corners
 // (its CSV) say whether T-03 is in full view there. Frames are counted, never milliseconds.
 
