@@ -14,14 +14,18 @@ const { findChromium } = require('../browser/browser.js');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
   '.json': 'application/json', '.wasm': 'application/wasm', '.png': 'image/png' };
 
-// Serves `dir` until closed; `offline()` makes every later request fail, as a cut network would.
-async function serve(dir) {
+// Serves `dir` until closed, and each folder of `also` under its path ({ '/bench/': folder });
+// `offline()` makes every later request fail, as a cut network would.
+async function serve(dir, also = {}) {
   let online = true;
   const server = http.createServer((request, response) => {
     if (!online) return request.socket.destroy();
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let base = dir;
+    const prefix = Object.keys(also).find((p) => name.startsWith(p));
+    if (prefix) [base, name] = [also[prefix], name.slice(prefix.length - 1)];
+    const file = path.join(base, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(path.resolve(base)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;
     }
@@ -66,8 +70,8 @@ function clip(scenario, dir) {
 
 // A fresh Chromium with its own profile, the site open: the clip as its camera, or with
 // `camera: null` no camera at all; `allowCamera: false` refuses the page the camera; `width`,
-// `height` and `pixelRatio` are the screen's.
-async function openSite(site, { camera, allowCamera = true, width = 640, height = 480, pixelRatio = 1 } = {}) {
+// `height` and `pixelRatio` are the screen's; `init` runs in the page before its own scripts.
+async function openSite(site, { camera, allowCamera = true, width = 640, height = 480, pixelRatio = 1, init } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
@@ -77,6 +81,7 @@ async function openSite(site, { camera, allowCamera = true, width = 640, height 
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(), headless: true, viewport: { width, height }, deviceScaleFactor: pixelRatio, args,
   });
+  if (init) await context.addInitScript(init);
   const page = context.pages()[0] || (await context.newPage());
   const errors = [];
   const requests = [];
