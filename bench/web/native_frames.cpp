@@ -1,10 +1,9 @@
 // ll_native_frames: the desktop side of bench/web/frame_time.js. Plays the first frames of a video
-// through the application as the browser build's module plays the page's frames (web/module's
-// WebApp::frame): each frame handed over as RGBA pixels to the page's frame source, the camera kit
-// on it (tracking, and QR codes read with ZXing within the frame, as the desktop reads them) and
-// one application frame of the session runner, recorded for the page's painter; the first frame
-// starts the application. The recorded frames are taken after each frame, untimed, as the page
-// takes them. One thread, as the module has. Prints one JSON object: the frames' size, each frame's milliseconds
+// through the browser build's own application (web/module's WebApp, built natively): each frame
+// handed over as RGBA pixels, the camera kit on it (tracking, and QR codes read with ZXing within
+// the frame, as the desktop reads them; the faces drawn by the desktop's drawing) and one
+// application frame, recorded for the page's painter. The recorded frames are taken after each
+// frame, untimed, as the page takes them. One thread, as the module has. Prints one JSON object: the frames' size, each frame's milliseconds
 // and how many items were tracked after it. `--rgba-out` also writes the decoded frames, one after
 // another, so that the browser is fed the very pixels timed here.
 //
@@ -16,7 +15,6 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -25,30 +23,13 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "camera/camera_tracking_kit.h"
 #include "camera/source/frame_source.h"
-#include "content/default_content.h"
 #include "engine/data/output_file.h"
-#include "sim/runner/session_runner.h"
-#include "sim/view/frame_recorder.h"
-#include "web/module/page_frame_source.h"
+#include "web/module/web_app.h"
 
 namespace {
 
 using namespace ll;
-
-// The session runner's camera, as the module's: the kit, nothing painted after a frame (the page
-// paints), no clicks.
-class BenchCamera : public sim::SessionCamera {
- public:
-  explicit BenchCamera(camera::CameraTrackingKit& kit) : kit_(kit) {}
-  TrackingKit& kit() override { return kit_; }
-  void frameRan(Application&) override {}
-  Pick pick(Application&, double, double) override { return {}; }
-
- private:
-  camera::CameraTrackingKit& kit_;
-};
 
 // The video's first `count` frames (fewer if it is shorter), as RGBA: the page's pixels.
 std::vector<cv::Mat> readFrames(const std::string& video, int count) {
@@ -108,33 +89,15 @@ int main(int argc, char** argv) {
     const std::vector<cv::Mat> frames = readFrames(video, count);
     if (!rgbaOut.empty()) writeFrames(frames, rgbaOut);
 
-    const content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
-    auto source = std::make_unique<web::PageFrameSource>();
-    web::PageFrameSource& page = *source;
-    camera::CameraTrackingKit kit(std::move(source), files);
-    BenchCamera benchCamera(kit);
-    sim::RunOptions options;
-    options.fixedFrameRate = 30;  // the page's camera rate, one application frame a camera frame
-    options.quiet = true;
-    options.camera = &benchCamera;
-    sim::view::FrameRecorder recorder("");  // its frames only taken as they come
-    options.recorder = &recorder;
-    std::ostringstream transcript;
-    sim::SessionRunner runner(files, options, transcript);
-
+    web::WebApp app(LL_CONTENT_DIR);
     std::ostringstream ms, tracked;
     for (std::size_t f = 0; f < frames.size(); ++f) {
       const auto start = std::chrono::steady_clock::now();
-      page.put(frames[f].data, frames[f].cols, frames[f].rows);
-      if (f == 0) {
-        runner.startUp();
-      } else {
-        runner.runFrames(1);
-      }
+      app.frame(frames[f].data, frames[f].cols, frames[f].rows);
       const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      recorder.takeFrames();
+      app.takeFrames();
       int seen = 0;
-      for (const camera::SeenItem& item : kit.items()) seen += item.tracked ? 1 : 0;
+      for (const camera::SeenItem& item : app.items()) seen += item.tracked ? 1 : 0;
       ms << (f ? "," : "") << elapsed;
       tracked << (f ? "," : "") << seen;
     }

@@ -5,6 +5,8 @@
 #include <emscripten/val.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "web/module/page_faces.h"
 #include "web/module/page_qr.h"
@@ -14,24 +16,38 @@ namespace {
 
 using emscripten::val;
 
+// The application as the page makes it: once the page has put every face, which the kit's
+// references are taken from.
+std::string withEveryFace(const std::string& contentDir) {
+  if (const std::string missing = ll::web::missingFace(); !missing.empty()) {
+    throw std::runtime_error("the page gave no face for " + missing);
+  }
+  return contentDir;
+}
+
+class PageApp : public ll::web::WebApp {
+ public:
+  explicit PageApp(const std::string& contentDir) : WebApp(withEveryFace(contentDir)) {}
+};
+
 const std::uint8_t* pixels(std::uintptr_t address) { return reinterpret_cast<const std::uint8_t*>(address); }
 
 void putFace(const std::string& name, std::uintptr_t rgba, int width, int height) {
   ll::web::putFace(name, pixels(rgba), width, height);
 }
 
-void frame(ll::web::WebApp& app, std::uintptr_t rgba, int width, int height) { app.frame(pixels(rgba), width, height); }
+void frame(PageApp& app, std::uintptr_t rgba, int width, int height) { app.frame(pixels(rgba), width, height); }
 
-double frames(const ll::web::WebApp& app) { return static_cast<double>(app.frames()); }
+double frames(const PageApp& app) { return static_cast<double>(app.frames()); }
 
-val logLines(const ll::web::WebApp& app) {
+val logLines(const PageApp& app) {
   val lines = val::array();
   for (const std::string& text : app.log()) lines.call<void>("push", text);
   return lines;
 }
 
 // {item, corners}: the printed face's top-left, top-right, bottom-right, bottom-left in pixels.
-val tracked(const ll::web::WebApp& app) {
+val tracked(const PageApp& app) {
   val items = val::array();
   for (const ll::camera::SeenItem& seen : app.items()) {
     if (!seen.tracked) continue;
@@ -51,14 +67,14 @@ val tracked(const ll::web::WebApp& app) {
 }
 
 // The camera's pinhole as the kit places items with it: [fx, fy, cx, cy, skew] in pixels.
-val lens(const ll::web::WebApp& app) {
+val lens(const PageApp& app) {
   const cv::Matx33d& k = app.intrinsics().matrix;
   val out = val::array();
   for (double v : {k(0, 0), k(1, 1), k(0, 2), k(1, 2), k(0, 1)}) out.call<void>("push", v);
   return out;
 }
 
-val run(ll::web::WebApp& app, const std::string& line) {
+val run(PageApp& app, const std::string& line) {
   const ll::web::RunReply reply = app.run(line);
   val result = val::object();
   result.set("ok", reply.ok);
@@ -66,20 +82,26 @@ val run(ll::web::WebApp& app, const std::string& line) {
   return result;
 }
 
+// The application's own calls, through the page's class (embind binds a member of the base class
+// to the base class, which the page never sees).
+bool touch(PageApp& app, double x, double y) { return app.touch(x, y); }
+bool touchNode(PageApp& app, int nodeId) { return app.touchNode(nodeId); }
+std::string takeFrames(PageApp& app) { return app.takeFrames(); }
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(ledgerlens) {
   emscripten::function("putFace", &putFace);
   emscripten::function("putQrText", &ll::web::putQrText);
-  emscripten::class_<ll::web::WebApp>("App")
+  emscripten::class_<PageApp>("App")
       .constructor<std::string>()
       .function("frame", &frame)
       .function("frames", &frames)
       .function("log", &logLines)
       .function("tracked", &tracked)
       .function("run", &run)
-      .function("touch", &ll::web::WebApp::touch)
-      .function("touchNode", &ll::web::WebApp::touchNode)
+      .function("touch", &touch)
+      .function("touchNode", &touchNode)
       .function("lens", &lens)
-      .function("takeFrames", &ll::web::WebApp::takeFrames);
+      .function("takeFrames", &takeFrames);
 }

@@ -7,7 +7,6 @@
 #include "engine/ui/toggle.h"
 #include "sim/camera/area_picker.h"
 #include "sim/session/session_script.h"
-#include "web/module/page_faces.h"
 
 namespace ll::web {
 
@@ -24,9 +23,6 @@ sim::SessionCamera::Pick PageCamera::pick(Application& app, double x, double y) 
 }
 
 WebApp::WebApp(const std::string& contentDir) : files_(content::loadContentFiles(contentDir)), recorder_("") {
-  if (const std::string missing = missingFace(); !missing.empty()) {
-    throw std::runtime_error("the page gave no face for " + missing);
-  }
   auto source = std::make_unique<PageFrameSource>();
   source_ = source.get();
   camera_ = std::make_unique<PageCamera>(std::make_unique<camera::CameraTrackingKit>(std::move(source), files_));

@@ -1,7 +1,8 @@
 #pragma once
 // The application as the page runs it: the camera kit on the page's frames, the session runner
 // for `run(line)`, the recorder whose frames the page paints with the session page's painter, and
-// what the page's test interface reads (frames, log, tracked items).
+// what the page's test interface reads (frames, log, tracked items). Nothing here is the browser's:
+// the desktop build runs the same frames through it to time them beside the module.
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,8 @@ struct RunReply {
 
 class WebApp {
  public:
-  // Reads the content embedded at `contentDir`; the faces must have been put (page_faces.h).
+  // Reads the content at `contentDir`. The kit takes its references from renderItemFace: in the
+  // browser the page must have put every face first (page_faces.h).
   explicit WebApp(const std::string& contentDir);
   ~WebApp();
 
