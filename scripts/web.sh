@@ -61,7 +61,11 @@ jobs=${LL_JOBS:-4}
 # The libraries (cached outside the clone), then the module.
 libs=$(scripts/web_libs.sh "${simd_flag[@]}")
 wasm_build=build/web/wasm${simd_flag:+-no-simd}
+# Our own code takes WebAssembly SIMD where the libraries do.
+module_flags=-msimd128
+[ ${#simd_flag[@]} -gt 0 ] && module_flags=
 emcmake cmake -S . -B "$wasm_build" -DCMAKE_BUILD_TYPE=Release -DLL_WERROR=ON -DLL_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$module_flags" \
   -DLL_BUILD_BENCH=OFF -DOpenCV_DIR="$libs/lib/cmake/opencv4" >/dev/null
 cmake --build "$wasm_build" -j"$jobs" --target ledgerlens_web
 

@@ -4,8 +4,8 @@
 //   cmake --build --preset default --target bench_web        # builds what it needs, then runs
 //
 // For each synthetic clip, still-card (T-03, one item) and table (four items), the desktop's
-// ll_native_frames plays the clip's first frames through the camera kit and the session runner, as
-// the module's App.frame() does, and writes the frames it decoded; headless Chromium then feeds the
+// ll_native_frames plays the clip's first frames through the module's own application built
+// natively, and writes the frames it decoded; headless Chromium then feeds the
 // very same pixels to the site's module, one App.frame() each, with the page's QR reader attached.
 // The first LL_BENCH_WARM frames (30: the card comes into view at frame 15) are not counted; the
 // next LL_BENCH_FRAMES (150) are. Printed: the milliseconds of a frame on each side (the browser's
