@@ -877,8 +877,9 @@ const LedgerlensPainter = (() => {
     // nearest way inside a KEPT_MARGIN of the shorter side from the edges. A card held close under
     // the camera keeps its dialog in sight, readable, and the card itself below it. Panels inside
     // the screen are drawn where they are. Gives panel id -> the affine map [a, b, c, d, e, f] from
-    // where things would be drawn to where they are (x' = a x + c y + e, y' = b x + d y + f).
-    // The shares and the margin (of the screen's shorter side) the camera overlay keeps its panels by.
+    // where things would be drawn to where they are (x' = a x + c y + e, y' = b x + d y + f). The
+    // shares and the margin (of the screen's shorter side) are those of the camera overlay's rule
+    // (sim/camera/panel_fit.h).
     const KEPT_MARGIN = 0.015, KEPT_WIDTH = 0.92, KEPT_HEIGHT = 0.5, KEPT_LANDSCAPE_WIDTH = 0.65;
     function keepPanelsOnScreen(s, view, poses, world) {
       const [sw, sh] = live ? live.size : [W, H];
