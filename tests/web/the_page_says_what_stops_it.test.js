@@ -73,3 +73,30 @@ for (const { name, change, message } of changed) {
     }
   });
 }
+
+// The back key closes the application at once: Escape says so on the page; the back gesture,
+// caught by the page's own history entry, goes on out of the page once it has closed it.
+test('the back key closes the application, and the back gesture then leaves the page', { timeout: 90000 }, async () => {
+  const server = await serve(site);
+  const escape = await openSite(server, {});
+  try {
+    await escape.page.evaluate(() => window.ledgerlens.ready);
+    await escape.page.keyboard.press('Escape');
+    await escape.page.waitForSelector('#problem:not([hidden])', { timeout: 30000 });
+    assert.match(await escape.page.textContent('#problem'), /has closed/);
+    const frames = await escape.page.evaluate(() => window.ledgerlens.frames());
+    await escape.page.waitForTimeout(500);
+    assert.strictEqual(await escape.page.evaluate(() => window.ledgerlens.frames()), frames, 'frames ran on after it closed');
+  } finally {
+    await escape.close();
+  }
+  const gesture = await openSite(server, {});
+  try {
+    await gesture.page.evaluate(() => window.ledgerlens.ready);
+    await gesture.page.goBack();
+    await gesture.page.waitForURL('about:blank', { timeout: 30000 });
+  } finally {
+    await gesture.close();
+    await server.close();
+  }
+});

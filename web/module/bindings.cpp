@@ -85,6 +85,7 @@ val run(PageApp& app, const std::string& line) {
 // The application's own calls, through the page's class (embind binds a member of the base class
 // to the base class, which the page never sees).
 bool touch(PageApp& app, double x, double y) { return app.touch(x, y); }
+bool ended(const PageApp& app) { return app.ended(); }
 bool touchNode(PageApp& app, int nodeId) { return app.touchNode(nodeId); }
 std::string takeFrames(PageApp& app) { return app.takeFrames(); }
 
@@ -97,6 +98,7 @@ EMSCRIPTEN_BINDINGS(ledgerlens) {
       .constructor<std::string>()
       .function("frame", &frame)
       .function("frames", &frames)
+      .function("ended", &ended)
       .function("log", &logLines)
       .function("tracked", &tracked)
       .function("run", &run)

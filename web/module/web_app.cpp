@@ -47,6 +47,8 @@ void WebApp::frame(const std::uint8_t* rgba, int width, int height) {
 
 std::uint64_t WebApp::frames() const { return runner_->session().app().frameCount(); }
 
+bool WebApp::ended() const { return runner_->session().app().quitRequested(); }
+
 std::vector<std::string> WebApp::log() const {
   std::vector<std::string> texts;
   for (const LogLine& line : runner_->session().app().log().lines()) texts.push_back(line.text);

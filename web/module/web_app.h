@@ -47,6 +47,8 @@ class WebApp {
   // Runs one application frame on this camera frame (RGBA); the first starts the application.
   void frame(const std::uint8_t* rgba, int width, int height);
   std::uint64_t frames() const;
+  // Whether the application has quit (the back key): it runs no more frames.
+  bool ended() const;
   std::vector<std::string> log() const;
   const std::vector<camera::SeenItem>& items() const;
   // The pinhole the kit places items with, for frames of the size the camera gives.

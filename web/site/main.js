@@ -55,13 +55,15 @@ async function keepAwake() {
   }
 }
 
-function runFrames(video, screen, onFirstFrame) {
+// Runs one application frame per camera frame while `afterFrame` says to go on.
+function runFrames(video, screen, onFirstFrame, afterFrame) {
   const grab = new OffscreenCanvas(1, 1);
   const context = grab.getContext('2d', { willReadFrequently: true });
   let lastTime = -1;
   const step = () => {
     try {
       frame();
+      if (!afterFrame()) return;
     } catch (error) {
       showProblem(problems.stopped + String(error && error.message ? error.message : error));
       return;
@@ -107,15 +109,30 @@ async function start() {
     if (control !== null) app.touchNode(control);
     else app.touch(...screen.toCamera(event.clientX, event.clientY));
   });
-  // Escape, or the back gesture, is the back key.
-  const back = () => app.run('key escape');
-  document.addEventListener('keydown', (event) => event.key === 'Escape' && back());
+  // Escape, or the back gesture, is the back key. The gesture is caught with a history entry of the
+  // page's own, put back while the application runs on; once the back key has closed it, the
+  // gesture goes on back, out of the page, as the user meant.
+  let backGesture = null;  // the frame count when the gesture pressed the key; the next frame tells
+  document.addEventListener('keydown', (event) => event.key === 'Escape' && app.run('key escape'));
   history.pushState({ ledgerlens: true }, '');
   window.addEventListener('popstate', () => {
-    back();
-    history.pushState({ ledgerlens: true }, '');
+    app.run('key escape');
+    backGesture = app.frames();
   });
-  await new Promise((resolve) => runFrames(video, screen, resolve));
+  const afterFrame = () => {
+    if (app.ended()) {
+      for (const track of video.srcObject ? video.srcObject.getTracks() : []) track.stop();
+      showProblem(problems.closed);
+      if (backGesture !== null) history.back();
+      return false;
+    }
+    if (backGesture !== null && app.frames() > backGesture) {
+      history.pushState({ ledgerlens: true }, '');
+      backGesture = null;
+    }
+    return true;
+  };
+  await new Promise((resolve) => runFrames(video, screen, resolve, afterFrame));
 }
 
 const ready = start();

@@ -10,6 +10,7 @@ export const problems = {
   cameraStopped: 'The camera stopped. Check that it is still connected, then reload.',
   startFailed: 'The application could not start: ',
   stopped: 'The application stopped. Reload the page to start again. ',
+  closed: 'ledgerlens has closed (the back key). Reload the page to start again.',
 };
 
 // The message for an error of getUserMedia.
