@@ -49,8 +49,8 @@ export class Screen {
     const top = (height - video.videoHeight * scale) / 2;
     this.crop = { scale, left, top };
     const [fx, fy, cx, cy, skew] = lens;
-    // The scene's UI at the size it has on a 720-pixel-high landscape screen when the shorter side
-    // is 720: a phone held upright or across shows it alike.
+    // The scene's UI is laid out for a 1280 x 720 screen; here it takes the scale that puts 720 of
+    // its units across the shorter side, so that a phone held upright or across shows it alike.
     const ui = Math.min(width, height) / Math.min(...this.design);
     const toScreen = (x, y) => [left + x * scale, top + y * scale];
     this.painter.render(this.scene.state, [], {
