@@ -27,8 +27,6 @@ namespace ll::sim {
 namespace {
 
 constexpr double kNear = 0.01;  // metres in front of the camera below which nothing is drawn
-// How far a panel brought onto the frame stays from its edge, as a part of the frame's shorter side.
-constexpr double kPanelMargin = 0.015;
 
 // Where things land on the frame: the world through the pinhole at the main camera's pose, the
 // screen (1280 x 720, y down) scaled to fit the frame and centred on it.
@@ -219,7 +217,7 @@ class OverlayDrawing {
     const double width = box->width * std::abs(scale.x), height = box->height * std::abs(scale.y);
     const cv::Size2d atDepth(view_.focal() * width / depth, view_.focal() * height / depth);
     const std::optional<cv::Rect2d> rect =
-        keptRect(cv::Rect2d(low, high), atDepth, frame_, kPanelMargin * std::min(frame_.width, frame_.height));
+        keptRect(cv::Rect2d(low, high), atDepth, frame_, kKeptMarginShare * std::min(frame_.width, frame_.height));
     if (!rect) return;
     const PlaneRect r = rectOf(*box);
     KeptPanel& kept = kept_[&node];

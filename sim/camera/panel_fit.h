@@ -14,6 +14,8 @@ namespace ll::sim {
 inline constexpr double kKeptWidthShare = 0.92;
 inline constexpr double kKeptHeightShare = 0.5;
 inline constexpr double kKeptLandscapeWidth = 0.65;
+// How far a panel brought inside stays from the edges, as a share of the frame's shorter side.
+inline constexpr double kKeptMarginShare = 0.015;
 
 // Where a panel whose drawn bounds on the frame are `drawn` is drawn instead: none when `drawn`
 // lies inside the frame (the panel is drawn where the scene puts it), and none for an empty or
