@@ -60,24 +60,9 @@ function summary(ms, tracked, want) {
 // the reader, waited for before the next frame, so that every image offered is read as the desktop
 // reads each one.
 async function timeFrames({ url, width, height }) {
-  const wasmBinary = await (await fetch('/ledgerlens.wasm')).arrayBuffer();
-  const { default: create } = await import('/ledgerlens.mjs');
-  const m = await create({ wasmBinary, print: () => {}, printErr: () => {} });
-  const withPixels = (rgba, use) => {
-    const at = m._malloc(rgba.length);
-    try {
-      m.HEAPU8.set(rgba, at);
-      return use(at);
-    } finally {
-      m._free(at);
-    }
-  };
-  for (const name of await (await fetch('/faces/faces.json')).json()) {
-    const bitmap = await createImageBitmap(await (await fetch(`/faces/${name}.png`)).blob());
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-    c.drawImage(bitmap, 0, 0);
-    withPixels(c.getImageData(0, 0, bitmap.width, bitmap.height).data, (at) => m.putFace(name, at, bitmap.width, bitmap.height));
-  }
+  const { loadModule, putFaces } = await import('/module.js');
+  const m = await loadModule({ printErr: () => {} });
+  await putFaces(m);
   // The reads the page's reader starts, whichever detector it takes.
   let reading = null;
   const { BarcodeDetector: standIn } = await import('/vendor/barcode-detector/ponyfill.js');

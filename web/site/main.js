@@ -4,6 +4,7 @@
 // is the test interface (ready, frames(), log(), tracked(), run(line); and drawn()).
 
 import { CameraError, startCamera } from './camera.js';
+import { loadModule, putFaces, withPixels } from './module.js';
 import { problems, showProblem } from './problems.js';
 import { createQrReader } from './qr.js';
 import { Screen } from './screen.js';
@@ -12,35 +13,6 @@ const status = document.getElementById('status');
 let app = null;
 let module = null;
 let screenView = null;
-
-async function loadModule() {
-  const wasmBinary = await (await fetch('ledgerlens.wasm')).arrayBuffer();
-  const { default: createLedgerlens } = await import('./ledgerlens.mjs');
-  return createLedgerlens({ wasmBinary, print: () => {}, printErr: (text) => console.warn(text) });
-}
-
-// Copies RGBA pixels into the module's memory for one call.
-function withPixels(rgba, use) {
-  const address = module._malloc(rgba.length);
-  try {
-    module.HEAPU8.set(rgba, address);
-    return use(address);
-  } finally {
-    module._free(address);
-  }
-}
-
-async function putFaces() {
-  const names = await (await fetch('faces/faces.json')).json();
-  for (const name of names) {
-    const bitmap = await createImageBitmap(await (await fetch(`faces/${name}.png`)).blob());
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    withPixels(pixels, (address) => module.putFace(name, address, bitmap.width, bitmap.height));
-  }
-}
 
 async function keepAwake() {
   try {
@@ -80,7 +52,7 @@ function runFrames(video, screen, onFirstFrame, afterFrame) {
       }
       context.drawImage(video, 0, 0);
       const pixels = context.getImageData(0, 0, grab.width, grab.height).data;
-      withPixels(pixels, (address) => app.frame(address, grab.width, grab.height));
+      withPixels(module, pixels, (address) => app.frame(address, grab.width, grab.height));
       const tracked = app.tracked();
       screen.draw(video, JSON.parse(app.takeFrames()), app.lens(), tracked);
       status.textContent = tracked.length ? tracked.map((t) => t.item).join(', ') : 'Point the camera at a card';
@@ -96,7 +68,7 @@ async function start() {
   module = await loadModule();
   const readQr = await createQrReader((text) => module.putQrText(text));
   module.onQrImage = (grey, width, height, stride) => readQr(grey, width, height, stride);
-  await putFaces();
+  await putFaces(module);
   app = new module.App('/content');
   const video = document.createElement('video');
   await startCamera(video, document.getElementById('cameras'), () => showProblem(problems.cameraStopped));
