@@ -107,4 +107,12 @@ async function waitHolds(page, line, timeout = 30000) {
   }
 }
 
-module.exports = { serve, clip, openSite, waitHolds };
+// A folder of the test file `testFile`'s own, made if missing: the tests run side by side.
+function workFolder(testFile) {
+  const base = process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-'));
+  const dir = path.join(base, path.basename(testFile, '.test.js'));
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+module.exports = { serve, clip, openSite, waitHolds, workFolder };

@@ -6,13 +6,10 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { serve, clip, openSite, waitHolds } = require('./site.js');
+const { serve, clip, openSite, waitHolds, workFolder } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
-const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
+const work = workFolder(__filename);
 
 const bounds = (corners) => {
   const xs = corners.map((c) => c[0]), ys = corners.map((c) => c[1]);
@@ -21,7 +18,6 @@ const bounds = (corners) => {
 
 for (const [held, width, height] of [['upright', 390, 844], ['across', 844, 390]]) {
   test(`held ${held}, the page fills the screen sharply and keeps the dialog and its controls on it`, { timeout: 180000 }, async () => {
-    fs.mkdirSync(work, { recursive: true });
     const server = await serve(site);
     const browser = await openSite(server, { camera: clip('still-card', work), width, height, pixelRatio: 3 });
     try {

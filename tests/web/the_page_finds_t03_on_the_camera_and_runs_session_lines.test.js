@@ -5,16 +5,13 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serve, clip, openSite } = require('./site.js');
+const { serve, clip, openSite, workFolder } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
-// A folder of this test's own: the tests run side by side.
-const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
+const work = workFolder(__filename);
 
 test('the page finds T-03 on the camera, reads its code and runs session lines', { timeout: 150000 }, async () => {
-  fs.mkdirSync(work, { recursive: true });
   const server = await serve(site);
   const browser = await openSite(server, { camera: clip('still-card', work) });
   try {

@@ -9,12 +9,11 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serve, clip, openSite } = require('./site.js');
+const { serve, clip, openSite, workFolder } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
-const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
+const work = workFolder(__filename);
 
 const framesToFind = 5;
 const clipFrames = 240;  // still-card: 8 s at 30 frames a second, the camera's loop
@@ -58,7 +57,6 @@ function findings(frames, fullView) {
 }
 
 test('the page finds T-03 within five frames of it coming into view', { timeout: 150000 }, async () => {
-  fs.mkdirSync(work, { recursive: true });
   const camera = clip('still-card', work);
   const fullView = new Set(fs.readFileSync(path.join(work, 'still-card.csv'), 'utf8').trim().split('\n').slice(1)
     .map((row) => row.split(',')).filter((cells) => cells[1] === 'T-03' && cells[2] === 'full').map((cells) => Number(cells[0])));

@@ -4,14 +4,10 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { serve, clip, openSite, waitHolds } = require('./site.js');
+const { serve, clip, openSite, waitHolds, workFolder } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
-// A folder of this test's own: the tests run side by side.
-const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
+const work = workFolder(__filename);
 
 async function expectHolds(page, line) {
   const reply = await page.evaluate((l) => window.ledgerlens.run(l), line);
@@ -19,7 +15,6 @@ async function expectHolds(page, line) {
 }
 
 test('a tap opens the card dialog, the toggle switches it to Russian, and the page works offline', { timeout: 180000 }, async () => {
-  fs.mkdirSync(work, { recursive: true });
   const server = await serve(site);
   const browser = await openSite(server, { camera: clip('still-card', work) });
   try {

@@ -7,12 +7,11 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serve, clip, openSite, waitHolds } = require('./site.js');
+const { serve, clip, openSite, waitHolds, workFolder } = require('./site.js');
 
 const site = process.env.LL_WEB_SITE;
-const work = path.join(process.env.LL_WEB_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'll-web-clip-')), path.basename(__filename, '.test.js'));
+const work = workFolder(__filename);
 const WIDTH = 640, HEIGHT = 480;  // the synthetic clips' frame
 
 async function run(page, line) {
@@ -40,7 +39,6 @@ async function touchControl(page, name) {
 }
 
 test('touches press the controls drawn and tap the printed fields, and the dialog stays on the screen', { timeout: 180000 }, async () => {
-  fs.mkdirSync(work, { recursive: true });
   const server = await serve(site);
   const browser = await openSite(server, { camera: clip('still-card', work), width: WIDTH, height: HEIGHT });
   try {
