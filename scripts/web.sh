@@ -19,12 +19,13 @@ for arg in "$@"; do
   esac
 done
 
-# Emscripten and the source packages come from Debian's archive; the sources need a deb-src entry.
+# Emscripten, the source packages and python3 (the site's file list) come from Debian's archive; the
+# sources need a deb-src entry.
 setup() {
   local sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   local missing=()
-  for p in emscripten dpkg-dev; do
+  for p in emscripten dpkg-dev python3; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   local sources=/etc/apt/sources.list.d/ledgerlens-src.sources
