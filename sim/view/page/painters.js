@@ -814,8 +814,7 @@ const LedgerlensPainter = (() => {
     // pivot, texts and all, until they are not: its texts keep their wrapping and only get larger.
     // The growth is reckoned at the panel's own scale 1, so a panel that opens from nothing still
     // grows out of nothing.
-    function growPanels(s, view, poses, growth) {
-      const children = childrenOf(s);
+    function growPanels(s, view, poses, children, growth) {
       for (const id of s.order) {
         const panel = s.nodes.get(id);
         if (styleOf(panel) !== 'panel' || !panel.Z || !children.has(id)) continue;
@@ -881,11 +880,10 @@ const LedgerlensPainter = (() => {
     // shares and the margin (of the screen's shorter side) are those of the camera overlay's rule
     // (sim/camera/panel_fit.h).
     const KEPT_MARGIN = 0.015, KEPT_WIDTH = 0.92, KEPT_HEIGHT = 0.5, KEPT_LANDSCAPE_WIDTH = 0.65;
-    function keepPanelsOnScreen(s, view, poses, world) {
+    function keepPanelsOnScreen(s, view, poses, children, world) {
       const [sw, sh] = live ? live.size : [W, H];
       const margin = KEPT_MARGIN * Math.min(sw, sh);
       const kept = new Map();
-      const children = childrenOf(s);
       for (const g of world) {
         for (const id of g.ids) {
           const panel = s.nodes.get(id);
@@ -998,7 +996,8 @@ const LedgerlensPainter = (() => {
         if (node.P < 0) groups.push({ root: node, ids: [] });
         groups[groups.length - 1].ids.push(id);
       }
-      growPanels(s, view, poses, growth);
+      const children = childrenOf(s);  // node id -> its children's ids, in drawing order
+      growPanels(s, view, poses, children, growth);
       if (growth.size) pose();
       for (const g of groups) {
         g.screen = g.root.u === 1;
@@ -1007,7 +1006,7 @@ const LedgerlensPainter = (() => {
       }
       const world = groups.filter((g) => !g.screen).sort((a, b) => b.depth - a.depth);
       const screens = groups.filter((g) => g.screen);
-      const kept = keepPanelsOnScreen(s, view, poses, world);
+      const kept = keepPanelsOnScreen(s, view, poses, children, world);
 
       for (const g of world.concat(screens)) {
         // Panels and what they hold come last in a group of the world, so that nothing lying on a
