@@ -72,11 +72,10 @@ std::string itemsJson(const content::ContentFiles& files) {
       appendJsonString(out, item.qrText);
       const content::AreaRect& square = content::layoutFor(item).qr;
       out += ",\"qrRect\":[";
-      number(out, square.x, 2);
-      out += ',';
-      number(out, square.y, 2);
-      out += ',';
-      number(out, square.width, 2);
+      for (float v : {square.x, square.y, square.width}) {
+        if (out.back() != '[') out += ',';
+        number(out, v, 2);
+      }
       out += ']';
       out += ",\"qrMatrix\":[";
       bool firstRow = true;
