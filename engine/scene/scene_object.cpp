@@ -84,6 +84,8 @@ SceneObject& SceneObject::root() {
   return *o;
 }
 
+const SceneObject& SceneObject::root() const { return const_cast<SceneObject*>(this)->root(); }
+
 int SceneObject::sceneSerial() const {
   const SceneObject* o = this;
   while (o->parent_) o = o->parent_;

@@ -51,6 +51,7 @@ class SceneObject final : public Object {
   void setParent(SceneObject* parent, bool keepWorldPose = true);
   bool isDescendantOf(const SceneObject& ancestor) const;
   SceneObject& root();
+  const SceneObject& root() const;
 
   int siblingIndex() const;
   void setSiblingIndex(int index);  // clamped to the sibling range

@@ -65,12 +65,6 @@ PlaneRect rectOf(const NodeBox& box) {
   return {-box.pivotX * box.width, box.pivotY * box.height, box.width, box.height};
 }
 
-const SceneObject& rootOf(const SceneObject& node) {
-  const SceneObject* root = &node;
-  while (root->parent()) root = root->parent();
-  return *root;
-}
-
 const std::string* pictureOf(const SceneObject& node, Color* tint = nullptr) {
   if (const Image* image = node.getComponent<Image>()) {
     if (tint) *tint = image->color;
@@ -351,7 +345,7 @@ class OverlayDrawing {
     if (tint.a <= 0.003) return;
     // The printed face of the item the content lies on is what the camera already shows.
     const content::KitItem* item = content::findKitItem(picture);
-    if (item && rootOf(node).name() == picture) return;
+    if (item && node.root().name() == picture) return;
     const std::optional<FrameQuad> quad = quadOf(plane, rectOf(box));
     if (!quad) return;
     listControl(node, *quad);

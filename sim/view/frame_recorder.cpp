@@ -1,11 +1,8 @@
 #include "sim/view/frame_recorder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
-#include "content/card_layout.h"
-#include "content/kit_items.h"
 #include "engine/anim/state_animator.h"
 #include "engine/app/application.h"
 #include "engine/localization/localization_table.h"
@@ -20,14 +17,10 @@
 #include "sim/kit/sim_tracking_kit.h"
 #include "sim/view/json_text.h"
 #include "sim/view/node_box.h"
-#include "sim/view/picture_art.h"
 
 namespace ll::sim::view {
 
 namespace {
-
-using content::ItemKind;
-using content::KitItem;
 
 constexpr int kPositionDecimals = 5;
 constexpr int kRotationDecimals = 4;

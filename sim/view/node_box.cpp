@@ -53,11 +53,7 @@ NodeBox box(float width, float height) { return {width, height, 0.5f, 0.5f}; }
 
 }  // namespace
 
-bool isOnScreen(const SceneObject& node) {
-  const SceneObject* root = &node;
-  while (root->parent()) root = root->parent();
-  return root->isUiRect();
-}
+bool isOnScreen(const SceneObject& node) { return node.root().isUiRect(); }
 
 std::optional<NodeBox> pictureBox(const SceneObject& node, const std::string& picture) {
   if (const content::KitItem* item = content::findKitItem(picture)) {

@@ -5,7 +5,6 @@
 #include "sim/view/json_text.h"
 #include "sim/view/picture_art.h"
 #include "sim/view/qr_matrix.h"
-#include "sim/view/scene_layout.h"
 
 namespace ll::sim::view {
 
