@@ -1,7 +1,6 @@
 #include "content/default_content.h"
 
 #include <memory>
-#include <set>
 #include <string>
 
 #include "content/deck_file.h"
@@ -76,15 +75,13 @@ void installContent(Application& app, const ContentFiles& files) {
   // Each start gets its own table: in English, with no listener of an earlier start.
   auto table = std::make_shared<LocalizationTable>(*files.sheet);
   // A key the sheet lacks shows as the key itself; the log says so, once for each key.
-  auto reported = std::make_shared<std::set<std::string>>();
-  table->missingKey.subscribe([&log = app.log(), reported](const std::string& key) {
-    if (reported->insert(key).second) log.warning("missing localization key '" + key + "'");
+  table->missingKey.subscribe([&log = app.log()](const std::string& key) {
+    log.writeOnce(LogLevel::Warning, "missing localization key: " + key, "missing localization key '" + key + "'");
   });
   // An empty cell would show a blank dialog: said once for each key and language.
-  table->emptyText.subscribe([&log = app.log(), reported](const std::string& key, const std::string& language) {
-    if (reported->insert(key + "\n" + language).second) {
-      log.warning("empty " + language + " text for localization key '" + key + "'");
-    }
+  table->emptyText.subscribe([&log = app.log()](const std::string& key, const std::string& language) {
+    log.writeOnce(LogLevel::Warning, "empty localization text: " + language + "/" + key,
+                  "empty " + language + " text for localization key '" + key + "'");
   });
   app.setLocalization(std::move(table));
   app.setScenes({
