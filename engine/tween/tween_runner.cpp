@@ -349,10 +349,12 @@ void TweenRunner::killIndex(std::uint32_t index) {
 
 std::size_t TweenRunner::killTweensOf(const Object& target) {
   if (!target.registered()) return 0;
+  // Compared by id, so that no slot looks its registry up: a live registry's id is its own.
+  const RegistryId registry = target.registry()->registryId();
   std::size_t killed = 0;
   for (Hot& hot : hot_) {
     if (hot.phase == Phase::Alive && hot.targetType != TargetType::None &&
-        hot.target.registry() == target.registry() && hot.target.id() == target.id()) {
+        hot.target.registryId() == registry && hot.target.id() == target.id()) {
       hot.phase = Phase::Ended;
       restep(hot);
       ++killed;
