@@ -5,7 +5,6 @@
 #include <emscripten/val.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "web/module/page_faces.h"
@@ -16,38 +15,24 @@ namespace {
 
 using emscripten::val;
 
-// The application as the page makes it: once the page has put every face, which the kit's
-// references are taken from.
-std::string withEveryFace(const std::string& contentDir) {
-  if (const std::string missing = ll::web::missingFace(); !missing.empty()) {
-    throw std::runtime_error("the page gave no face for " + missing);
-  }
-  return contentDir;
-}
-
-class PageApp : public ll::web::WebApp {
- public:
-  explicit PageApp(const std::string& contentDir) : WebApp(withEveryFace(contentDir)) {}
-};
-
 const std::uint8_t* pixels(std::uintptr_t address) { return reinterpret_cast<const std::uint8_t*>(address); }
 
 void putFace(const std::string& name, std::uintptr_t rgba, int width, int height) {
   ll::web::putFace(name, pixels(rgba), width, height);
 }
 
-void frame(PageApp& app, std::uintptr_t rgba, int width, int height) { app.frame(pixels(rgba), width, height); }
+void frame(ll::web::WebApp& app, std::uintptr_t rgba, int width, int height) { app.frame(pixels(rgba), width, height); }
 
-double frames(const PageApp& app) { return static_cast<double>(app.frames()); }
+double frames(const ll::web::WebApp& app) { return static_cast<double>(app.frames()); }
 
-val logLines(const PageApp& app) {
+val logLines(const ll::web::WebApp& app) {
   val lines = val::array();
   for (const std::string& text : app.log()) lines.call<void>("push", text);
   return lines;
 }
 
 // {item, corners}: the printed face's top-left, top-right, bottom-right, bottom-left in pixels.
-val tracked(const PageApp& app) {
+val tracked(const ll::web::WebApp& app) {
   val items = val::array();
   for (const ll::camera::SeenItem& seen : app.items()) {
     if (!seen.tracked) continue;
@@ -67,14 +52,14 @@ val tracked(const PageApp& app) {
 }
 
 // The camera's pinhole as the kit places items with it: [fx, fy, cx, cy, skew] in pixels.
-val lens(const PageApp& app) {
+val lens(const ll::web::WebApp& app) {
   const cv::Matx33d& k = app.intrinsics().matrix;
   val out = val::array();
   for (double v : {k(0, 0), k(1, 1), k(0, 2), k(1, 2), k(0, 1)}) out.call<void>("push", v);
   return out;
 }
 
-val run(PageApp& app, const std::string& line) {
+val run(ll::web::WebApp& app, const std::string& line) {
   const ll::web::RunReply reply = app.run(line);
   val result = val::object();
   result.set("ok", reply.ok);
@@ -82,28 +67,21 @@ val run(PageApp& app, const std::string& line) {
   return result;
 }
 
-// The application's own calls, through the page's class (embind binds a member of the base class
-// to the base class, which the page never sees).
-bool touch(PageApp& app, double x, double y) { return app.touch(x, y); }
-bool ended(const PageApp& app) { return app.ended(); }
-bool touchNode(PageApp& app, int nodeId) { return app.touchNode(nodeId); }
-std::string takeFrames(PageApp& app) { return app.takeFrames(); }
-
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(ledgerlens) {
   emscripten::function("putFace", &putFace);
   emscripten::function("putQrText", &ll::web::putQrText);
-  emscripten::class_<PageApp>("App")
+  emscripten::class_<ll::web::WebApp>("App")
       .constructor<std::string>()
       .function("frame", &frame)
       .function("frames", &frames)
-      .function("ended", &ended)
+      .function("ended", &ll::web::WebApp::ended)
       .function("log", &logLines)
       .function("tracked", &tracked)
       .function("run", &run)
-      .function("touch", &touch)
-      .function("touchNode", &touchNode)
+      .function("touch", &ll::web::WebApp::touch)
+      .function("touchNode", &ll::web::WebApp::touchNode)
       .function("lens", &lens)
-      .function("takeFrames", &takeFrames);
+      .function("takeFrames", &ll::web::WebApp::takeFrames);
 }

@@ -27,13 +27,6 @@ void putFace(const std::string& name, const std::uint8_t* rgba, int width, int h
   faces()[name] = bgr;
 }
 
-std::string missingFace() {
-  for (const content::KitItem& item : content::kitItems()) {
-    if (!faces().count(item.name)) return item.name;
-  }
-  return {};
-}
-
 }  // namespace ll::web
 
 namespace ll::camera {

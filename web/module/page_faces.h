@@ -9,7 +9,5 @@ namespace ll::web {
 
 // Keeps `rgba` (width * height * 4 bytes) as the face of the item `name`, drawn at any scale.
 void putFace(const std::string& name, const std::uint8_t* rgba, int width, int height);
-// Every item of the kit has a face; the message names the first that has none.
-std::string missingFace();
 
 }  // namespace ll::web

@@ -39,8 +39,9 @@ struct RunReply {
 
 class WebApp {
  public:
-  // Reads the content at `contentDir`. The kit takes its references from renderItemFace: in the
-  // browser the page must have put every face first (page_faces.h).
+  // Reads the content at `contentDir`. The kit draws its references with renderItemFace: in the
+  // browser the page must have put every face first (page_faces.h), else this throws, naming the
+  // first face missing.
   explicit WebApp(const std::string& contentDir);
   ~WebApp();
 
