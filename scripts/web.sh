@@ -19,17 +19,12 @@ for arg in "$@"; do
   esac
 done
 
-# Emscripten, the source packages and python3 (the site's file list) come from Debian's archive; the
-# sources need a deb-src entry.
+# Emscripten, the source packages and python3 (the site's file list) come from Debian's archive,
+# installed by scripts/setup.sh with the rest; the sources need a deb-src entry, added here.
 setup() {
   local sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  local missing=()
-  for p in emscripten dpkg-dev python3; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
   local sources=/etc/apt/sources.list.d/ledgerlens-src.sources
-  local updated=false
   if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     echo "web: adding a deb-src entry for Debian's archive ($sources)"
     local suite archive
@@ -44,14 +39,8 @@ setup() {
     printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
       "$archive" "$suite" "$suite" | "${sudo_cmd[@]}" tee "$sources" >/dev/null
     "${sudo_cmd[@]}" apt-get update -qq
-    updated=true
   fi
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "web: installing ${missing[*]}"
-    $updated || "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-  fi
-  bash scripts/setup.sh
+  bash scripts/setup.sh emscripten dpkg-dev python3
 }
 setup
 $setup_only && exit 0
