@@ -208,13 +208,15 @@ void layOutScreenCanvas(const std::vector<Facts>& children, Layout& place) {
   }
 }
 
-void layOutUnder(const SceneObject& parent, bool isRoot, Layout& place) {
+// `self` is the facts of the node laid out under, worked out once: by its parent's call, which
+// passes its children's facts down.
+void layOutUnder(const Facts& self, bool isRoot, Layout& place) {
+  const SceneObject& parent = *self.node;
   std::vector<Facts> children;
   for (const SceneObject* child : parent.children()) {
     if (child->activeInHierarchy()) children.push_back(factsOf(*child));
   }
   if (!children.empty()) {
-    const Facts self = factsOf(parent);
     std::vector<Facts> here;
     for (const Facts& n : children) {
       if (n.atOrigin()) here.push_back(n);
@@ -227,9 +229,7 @@ void layOutUnder(const SceneObject& parent, bool isRoot, Layout& place) {
     }
     if (isRoot && parent.isUiRect()) layOutScreenCanvas(children, place);
   }
-  for (const SceneObject* child : parent.children()) {
-    if (child->activeInHierarchy()) layOutUnder(*child, false, place);
-  }
+  for (const Facts& child : children) layOutUnder(child, false, place);
 }
 
 }  // namespace
@@ -237,7 +237,7 @@ void layOutUnder(const SceneObject& parent, bool isRoot, Layout& place) {
 Layout layOut(const std::vector<SceneObject*>& roots) {
   Layout place;
   for (const SceneObject* root : roots) {
-    if (root->activeInHierarchy()) layOutUnder(*root, true, place);
+    if (root->activeInHierarchy()) layOutUnder(factsOf(*root), true, place);
   }
   return place;
 }
