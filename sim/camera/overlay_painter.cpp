@@ -62,7 +62,7 @@ class Viewpoint {
 };
 
 PlaneRect rectOf(const NodeBox& box) {
-  return {-box.pivotX * box.width, box.pivotY * box.height, box.width, box.height};
+  return {box.left(), box.top(), box.width, box.height};
 }
 
 const std::string* pictureOf(const SceneObject& node, Color* tint = nullptr) {

@@ -14,6 +14,10 @@ namespace ll::sim {
 struct NodeBox {
   float width = 0, height = 0;
   float pivotX = 0.5f, pivotY = 0.5f;  // the node's origin in the box, from its top left
+
+  // The box's edges in the node's units, its pivot at the origin (y up).
+  float left() const { return -pivotX * width; }
+  float top() const { return pivotY * height; }
 };
 
 // Whether the node lies under a root UI canvas (laid out on the screen, not in the world).

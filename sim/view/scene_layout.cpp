@@ -36,8 +36,8 @@ struct Facts {
     return std::fabs(p.x) < 1e-6f && std::fabs(p.y) < 1e-6f;
   }
   // The box in the node's units with its pivot at the origin: left, top (y up), width, height.
-  float left() const { return -box->pivotX * box->width; }
-  float top() const { return box->pivotY * box->height; }
+  float left() const { return box->left(); }
+  float top() const { return box->top(); }
 };
 
 Facts factsOf(const SceneObject& node) {
