@@ -129,8 +129,6 @@ void screen(SessionRunner& runner, std::ostream& out) {
   out << "language: " << app.localization().currentLanguage() << "\n";
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
 std::vector<std::string> promptCommandNames() {
@@ -189,7 +187,7 @@ std::vector<std::string> completePromptWord(const std::string& before, const std
   }
   std::vector<std::string> fitting;
   for (const std::string& name : names) {
-    if (startsWith(name, word)) fitting.push_back(name);
+    if (name.starts_with(word)) fitting.push_back(name);
   }
   return fitting;
 }

@@ -434,8 +434,7 @@ SessionResult SessionRunner::play(const std::string& file, const std::function<s
     if (options_.recorder) options_.recorder->message(session_->app().time(), e.line(), e.reason(), true);
     result_.stopped = true;
   }
-  if (!result_.quit) finish();
-  if (ownTrace_) ownTrace_->commit();
+  finish();
   return result_;
 }
 
