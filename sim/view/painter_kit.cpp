@@ -34,12 +34,6 @@ const char* kindName(ItemKind kind) {
   return "item";
 }
 
-// The printed size of an item, in millimetres.
-PrintedSize printedSize(const KitItem& item) {
-  const content::ItemLayout& layout = content::layoutFor(item);
-  return {layout.width, layout.height};
-}
-
 std::string itemsJson(const content::ContentFiles& files) {
   std::string out = "[";
   bool first = true;
@@ -51,11 +45,11 @@ std::string itemsJson(const content::ContentFiles& files) {
     out += ",\"kind\":\"";
     out += kindName(item.kind);
     out += '"';
-    const PrintedSize printed = printedSize(item);
-    out += ",\"size\":" + size(printed.width, printed.height);
+    const content::ItemLayout& layout = content::layoutFor(item);  // millimetres
+    out += ",\"size\":" + size(layout.width, layout.height);
     out += ",\"areas\":[";
     bool firstArea = true;
-    for (const content::AreaRect& area : content::layoutFor(item).areas) {
+    for (const content::AreaRect& area : layout.areas) {
       out += firstArea ? "[" : ",[";
       firstArea = false;
       appendJsonString(out, area.tag);
@@ -69,7 +63,7 @@ std::string itemsJson(const content::ContentFiles& files) {
     if (!item.qrText.empty()) {
       out += ",\"qr\":";
       appendJsonString(out, item.qrText);
-      const content::AreaRect& square = content::layoutFor(item).qr;
+      const content::AreaRect& square = layout.qr;
       out += ",\"qrRect\":[";
       for (float v : {square.x, square.y, square.width}) {
         if (out.back() != '[') out += ',';

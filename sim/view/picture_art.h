@@ -36,10 +36,6 @@ const std::vector<PictureArt>& pictureArt();
 // The entry for `name`, or nullptr.
 const PictureArt* findPictureArt(const std::string& name);
 
-struct PrintedSize {
-  float width, height;  // millimetres
-};
-
 // Screen size the page lays screen pictures out on, in pixels.
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
