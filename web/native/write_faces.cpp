@@ -1,5 +1,5 @@
 // Writes the printed face of every kit item as a PNG at the size the tracker takes its references
-// (the long side TrackerSettings gives), with faces.json listing them: the browser build's
+// (the long side TrackerSettings gives), named after the items: the browser build's
 // references, drawn here because the drawing library is not part of it. Beside them, kit.json:
 // the painter's kit, whose QR codes come from a library the browser build leaves out too.
 //   ll_site_faces CONTENT_DIR OUT_DIR
@@ -31,7 +31,6 @@ int main(int argc, char** argv) {
     const fs::path out = argv[2];
     fs::create_directories(out);
     const int longSide = ll::camera::TrackerSettings{}.referenceLongSide;
-    std::string list = "[";
     for (const ll::content::KitItem& item : ll::content::kitItems()) {
       const ll::content::ItemLayout& layout = ll::content::layoutFor(item);
       const double pixelsPerMm = longSide / std::max<double>(layout.width, layout.height);
@@ -41,9 +40,7 @@ int main(int argc, char** argv) {
         throw std::runtime_error(file.string() + ": cannot be encoded");
       }
       ll::writeFileAtomically(file.string(), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-      list += std::string(list.size() > 1 ? "," : "") + "\"" + item.name + "\"";
     }
-    ll::writeFileAtomically((out / "faces.json").string(), list + "]\n");
     ll::writeFileAtomically((out / "kit.json").string(), ll::sim::view::painterKitJson(files) + "\n");
     return 0;
   } catch (const std::exception& e) {

@@ -22,10 +22,11 @@ export function withPixels(module, rgba, use) {
   }
 }
 
-// Hands the module every face the site lists (faces/faces.json), before the App is made.
+// Hands the module the face of every item of the painter's kit (faces/kit.json), before the App is
+// made.
 export async function putFaces(module) {
-  const names = await (await fetch(here('faces/faces.json'))).json();
-  for (const name of names) {
+  const kit = await (await fetch(here('faces/kit.json'))).json();
+  for (const { name } of kit.items) {
     const bitmap = await createImageBitmap(await (await fetch(here(`faces/${name}.png`))).blob());
     const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
     context.drawImage(bitmap, 0, 0);
