@@ -265,6 +265,12 @@ const LedgerlensPainter = (() => {
     const pivotOf = (node) => (artOf(node) ? artOf(node).pivot : [0.5, 0.5]);
     const localPose = (node) => ({ p: node.PL || [0, 0, 0], q: node.QL || [0, 0, 0, 1], s: node.SL || [1, 1, 1] });
     const hasPicture = (node) => node.I !== undefined || node.S !== undefined;
+    // The root of the recorded tree a node stands in.
+    const rootOf = (s, node) => {
+      let root = node;
+      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
+      return root;
+    };
 
     // The place the recording's layout gives a node the scene places nowhere of its own:
     // {x, y, w, h, anchor, share} in its parent's units (w 0: its own box), {hidden: true}, or
@@ -309,6 +315,9 @@ const LedgerlensPainter = (() => {
     const screenScale = () => (live ? live.screenScale : 1);
     const screenSize = () => (live ? [live.size[0] / live.screenScale, live.size[1] / live.screenScale] : [W, H]);
     const onScreen = (x, y) => [screenScale() * x, screenScale() * y];
+
+    // Points of a box (its design units) where transform `t` puts them on the screen.
+    const through = (t, points) => points.map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
 
     // The canvas transform that draws a box of w x h node units with its pivot at the node's
     // origin, in design units 1000 wide (y down); null when it cannot be seen.
@@ -377,22 +386,21 @@ const LedgerlensPainter = (() => {
       fit.lines.forEach((line, i) => ctx.fillText(line, options.left ? t.bw * 0.04 : t.bw / 2, top + i * lineH));
       ctx.textAlign = 'left';
       // Where it landed on the screen, for whoever asks the page what it shows.
-      const corners = [[0, 0], [t.bw, 0], [0, t.bh], [t.bw, t.bh]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
+      const corners = through(t, [[0, 0], [t.bw, 0], [0, t.bh], [t.bw, t.bh]]);
       const xs = corners.map((c) => c[0]), ys = corners.map((c) => c[1]);
       // The letters' size on the screen, and the box the lines' ink takes there.
       const size = fit.size * Math.hypot(t.m[2], t.m[3]);
       const inkW = Math.max(...fit.lines.map((line) => ctx.measureText(line).width));
       const inkH = fit.lines.length * lineH;
       const inkLeft = options.left ? t.bw * 0.04 : t.bw / 2 - inkW / 2, inkTop = t.bh / 2 - inkH / 2;
-      const ink = [[inkLeft, inkTop], [inkLeft + inkW, inkTop], [inkLeft, inkTop + inkH], [inkLeft + inkW, inkTop + inkH]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]);
+      const ink = through(t, [[inkLeft, inkTop], [inkLeft + inkW, inkTop], [inkLeft, inkTop + inkH], [inkLeft + inkW, inkTop + inkH]]);
       const ix = ink.map((c) => c[0]), iy = ink.map((c) => c[1]);
       drawnTexts.push({ text, alpha: Math.min(1, alpha), node: node.name, x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys),
         size, alone: Boolean(options.readable), group: options.group, ink: { x: Math.min(...ix), y: Math.min(...iy), w: Math.max(...ix) - Math.min(...ix), h: Math.max(...iy) - Math.min(...iy) } });
     }
 
     function qrOfNode(s, node) {
-      let root = node;
-      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
+      const root = rootOf(s, node);
       const item = items.get(root.name);
       if (item && item.qrMatrix) return item.qrMatrix;
       for (const i of items.values()) if (i.qrMatrix) return i.qrMatrix;
@@ -793,22 +801,23 @@ const LedgerlensPainter = (() => {
 
     // What a text belongs to, for whoever asks the page what it shows: the panel it stands in (a
     // dialog, a message), else its root (a board, a card's content), as "root name/node id".
-    const panelOf = (s, node) => {
-      for (let n = node; n; n = n.P >= 0 ? s.nodes.get(n.P) : null) if (styleOf(n) === 'panel') return n;
-      return null;
+    // With `outermost`, the panel furthest up instead: the one a node is kept on the screen with.
+    const panelOf = (s, node, outermost = false) => {
+      let found = null;
+      for (let n = node; n; n = n.P >= 0 ? s.nodes.get(n.P) : null) {
+        if (styleOf(n) !== 'panel') continue;
+        found = n;
+        if (!outermost) break;
+      }
+      return found;
     };
     const groupOf = (s, node) => {
-      let root = node;
-      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
+      const root = rootOf(s, node);
       const panel = panelOf(s, node);
       return `${root.name}/${panel ? panel.id : root.id}`;
     };
 
-    const isScreenNode = (s, node) => {
-      let root = node;
-      while (root.P >= 0 && s.nodes.get(root.P)) root = s.nodes.get(root.P);
-      return root.u === 1;
-    };
+    const isScreenNode = (s, node) => rootOf(s, node).u === 1;
 
     // A panel whose texts would be drawn with letters smaller than READABLE_PX grows about its
     // pivot, texts and all, until they are not: its texts keep their wrapping and only get larger.
@@ -862,13 +871,6 @@ const LedgerlensPainter = (() => {
       return smallest;
     }
 
-    // The panel a node is kept on the screen with: the outermost that holds it.
-    const outerPanelOf = (s, node) => {
-      let found = null;
-      for (let n = node; n; n = n.P >= 0 ? s.nodes.get(n.P) : null) if (styleOf(n) === 'panel') found = n;
-      return found;
-    };
-
     // A panel of the world whose box leaves the screen is brought inside it with all it holds: drawn
     // facing the screen, at the size it has at its depth but no larger than KEPT_WIDTH of the
     // screen's width (of one no taller than wide, of KEPT_LANDSCAPE_WIDTH of it) nor KEPT_HEIGHT of
@@ -887,7 +889,7 @@ const LedgerlensPainter = (() => {
       for (const g of world) {
         for (const id of g.ids) {
           const panel = s.nodes.get(id);
-          if (styleOf(panel) !== 'panel' || outerPanelOf(s, panel) !== panel) continue;
+          if (styleOf(panel) !== 'panel' || panelOf(s, panel, true) !== panel) continue;
           const slot = placeOf(panel);
           if (slot && slot.hidden) continue;
           const box = boxOf(s, panel, slot);
@@ -895,7 +897,7 @@ const LedgerlensPainter = (() => {
           const t = box && boxTransform(view, pose, null, box[0], box[1], pivotOf(panel));
           if (!t) continue;
           const [m0, m1, m2, m3, m4, m5] = t.m;
-          const corners = [[0, 0], [t.bw, 0], [0, t.bh], [t.bw, t.bh]].map(([u, v]) => [m0 * u + m2 * v + m4, m1 * u + m3 * v + m5]);
+          const corners = through(t, [[0, 0], [t.bw, 0], [0, t.bh], [t.bw, t.bh]]);
           const xs = corners.map((c) => c[0]), ys = corners.map((c) => c[1]);
           if (Math.min(...xs) >= 0 && Math.min(...ys) >= 0 && Math.max(...xs) <= sw && Math.max(...ys) <= sh) continue;
           const det = m0 * m3 - m1 * m2;
@@ -1031,9 +1033,9 @@ const LedgerlensPainter = (() => {
           const pivot = picture ? pivotOf(node) : [0.5, 0.5];
           const placed = boxTransform(view, pose, screen, box[0], box[1], pivot);
           if (!placed) continue;
-          const keptBy = kept.size && !g.screen ? outerPanelOf(s, node) : null;
+          const keptBy = kept.size && !g.screen ? panelOf(s, node, true) : null;
           const t = keptBy && kept.has(keptBy.id) ? keptTransform(placed, kept.get(keptBy.id)) : placed;
-          if (node.B !== undefined || node.G) drawnControls.push({ id, node: node.name, corners: [[0, 0], [t.bw, 0], [t.bw, t.bh], [0, t.bh]].map(([u, v]) => [t.m[0] * u + t.m[2] * v + t.m[4], t.m[1] * u + t.m[3] * v + t.m[5]]) });
+          if (node.B !== undefined || node.G) drawnControls.push({ id, node: node.name, corners: through(t, [[0, 0], [t.bw, 0], [t.bw, t.bh], [0, t.bh]]) });
           drawnAt.set(id, [t.m[4] + (t.m[0] * t.bw + t.m[2] * t.bh) / 2, t.m[5] + (t.m[1] * t.bw + t.m[3] * t.bh) / 2]);
           if (picture) drawPicture(s, node, t, s.t);
           if (node.G && !picture) drawToggle(node, t);
