@@ -1,5 +1,6 @@
 #include "sim/runner/member_access.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_set>
 
@@ -156,28 +157,23 @@ std::vector<std::string> MemberAccess::controlNames(const std::string& target, C
 }
 
 std::vector<std::string> MemberAccess::memberNames(const std::string& type) const {
-  std::set<std::string> names;
   const ComponentTypes::Info* info = app_.types().find(type);
   if (!info) return {};
-  auto add = [&](const Members& members) {
-    for (const Member& m : members.list()) {
-      if (m.kind != Member::Kind::Operation) names.insert(m.name);
-    }
-  };
+  std::vector<std::string> names;
   if (info->describeStatics) {
     Members statics;
     info->describeStatics(statics);
-    add(statics);
+    addReadable(statics, names);
   }
   for (Component* c : index_.ofType(type)) {
-    Members members;
-    c->describe(members);
-    add(members);
+    addReadable(index_.membersOf(*c), names);
     Members node;
     c->object().describe(node);
-    add(node);
+    addReadable(node, names);
   }
-  return {names.begin(), names.end()};
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 SceneObject& MemberAccess::followerContent(const std::string& target) const {
