@@ -11,7 +11,7 @@
 // The summary at the end of the run lists every figure with its baseline, ratio and target, and
 // the quick check (ll_bench --quick, the ctest test) fails only when a ratio of a Ratio figure
 // goes past twice its target; absolute figures are printed, never checked. A figure whose target
-// is missed for a reason the README gives carries a guard, the ratio it is known to hold, and the
+// is missed for a reason docs/performance.md gives carries a guard, the ratio it is known to hold, and the
 // check then holds it to twice that instead: it still catches a regression, and does not fail on
 // what is already explained.
 

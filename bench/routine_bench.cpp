@@ -72,7 +72,7 @@ struct Host {
   }
 };
 
-// A resume against its target of 3 indirect calls. The target is missed (see the README): resuming
+// A resume against its target of 3 indirect calls. The target is missed (see docs/performance.md): resuming
 // the coroutine alone costs about 1.6 calls, and looking its owner up before and after the step,
 // keeping start order and filing the next wait cost 3 to 5 more; the check holds it at 7.
 llbench::Figure routineFigure(const char* unit, double value, double baseline) {

@@ -116,7 +116,7 @@ void TweenUpdate(benchmark::State& state) {
   llbench::Figure f{"ns/tween", paired.subject() * per, paired.baseline() * per, 2.0, llbench::TargetKind::Ratio};
   // A float tween's arithmetic is one interpolation, against which the runner's fixed work per
   // tween (its kind, its target looked up in the registry, the one general step that writes the
-  // target) weighs most: about 4.5 times the plain loop (see the README); a position about 3.6.
+  // target) weighs most: about 4.5 times the plain loop (see docs/performance.md); a position about 3.6.
   f.guard = kind == Kind::Float ? 5.0 : 4.0;
   llbench::report(state, f);
   state.SetItemsProcessed(state.iterations() * state.range(0));
