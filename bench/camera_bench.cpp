@@ -20,6 +20,7 @@
 
 #include "bench/bench_support.h"
 #include "camera/qr/qr_reader.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
 #include "camera/tracker/planar_tracker.h"
 #include "content/card_layout.h"
 #include "content/default_content.h"
@@ -135,7 +136,7 @@ void CameraFrame(benchmark::State& state, const Clip& (*clipOf)(), llbench::Targ
   cv::setNumThreads(1);
   const Clip& clip = clipOf();
   PlanarTracker tracker(kitFaceTargets());
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   const std::vector<std::optional<cv::Rect2f>> squares = qrSquares(tracker);
   std::vector<std::size_t> wanted;
   for (const std::string& name : clip.items) {

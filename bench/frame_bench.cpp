@@ -35,10 +35,10 @@
 #include "content/kit_items.h"
 #include "engine/app/application.h"
 #include "engine/tween/tween_runner.h"
-#include "sim/runner/app_session.h"
-#include "sim/runner/member_access.h"
-#include "sim/runner/session_runner.h"
-#include "sim/session/session_script.h"
+#include "runner/member_access.h"
+#include "runner/session_runner.h"
+#include "session/session_script.h"
+#include "sim/kit/simulated_app.h"
 
 extern char** environ;
 
@@ -90,7 +90,7 @@ class BusyScene {
  public:
   explicit BusyScene(Tracked tracked) : tracked_(tracked), runner_(contentFiles(), quietRun(), null_) {
     runner_.startUp();
-    sim::SimTrackingKit& kit = runner_.session().kit();
+    sim::SimTrackingKit& kit = *runner_.simulatedKit();
     for (const content::KitItem& item : content::kitItems()) {
       if (tracks(tracked, item)) kit.show(item.name, sim::Pose{item.tablePosition, {}});
     }
@@ -129,14 +129,14 @@ class BusyScene {
     }
   }
 
-  Application& app() { return runner_.session().app(); }
+  Application& app() { return runner_.host().app(); }
   const std::string& missing() const { return missing_; }
   std::uint64_t ignoredTaps() const { return ignored_; }
 
   // Everything the camera and the user do before the next frame; the frame is then the caller's.
   void prepareFrame() {
     phase_ += 0.01f;
-    moveItems(runner_.session().kit(), phase_);
+    moveItems(*runner_.simulatedKit(), phase_);
     if (++frame_ % kTapEvery != 0) return;
     for (const Ref<SceneObject>& node : taps_[round_]) {
       InputAction tap;
@@ -181,7 +181,7 @@ double median(std::vector<double>& v) {
 void MainSceneFrame(benchmark::State& state, Tracked tracked) {
   std::vector<double> idleSamples;
   {
-    sim::AppSession idle(contentFiles());
+    sim::SimulatedApp idle(contentFiles());
     idle.startUp();
     for (int i = 0; i < 2000; ++i) {
       const auto start = llbench::Clock::now();
@@ -260,12 +260,12 @@ void DemoSessionFramesPerSecond(benchmark::State& state) {
     const double s = llbench::secondsSince(start);
     seconds += s;
     state.SetIterationTime(s);
-    frames += runner.session().app().frameCount();
+    frames += runner.host().app().frameCount();
     failures += result.failures + (result.stopped ? 1 : 0);
   }
   double bare = 0;
   {
-    sim::AppSession idle(contentFiles());
+    sim::SimulatedApp idle(contentFiles());
     idle.startUp();
     const auto start = llbench::Clock::now();
     for (std::uint64_t i = 0; i < frames; ++i) idle.app().runFrame();
@@ -303,7 +303,7 @@ void StartUpInProcess(benchmark::State& state) {
     const auto t1 = llbench::Clock::now();
     {
       const content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
-      sim::AppSession session(files);
+      sim::SimulatedApp session(files);
       session.startUp();
       const auto t2 = llbench::Clock::now();
       frames = session.app().frameCount();

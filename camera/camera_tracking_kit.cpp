@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "camera/faces/item_face.h"
 #include "camera/qr/qr_reader.h"
 #include "camera/tracker/plane_pose.h"
 #include "content/card_layout.h"
@@ -11,6 +10,7 @@
 #include "engine/app/application.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
+#include "engine/tracking/target_binding.h"
 #include "engine/tracking/target_changes.h"
 #include "engine/tracking/tracked_target.h"
 
@@ -35,23 +35,20 @@ struct CameraTrackingKit::State {
   std::vector<Item> items;
   std::optional<Intrinsics> given;  // from options: scaled to the frames; none: the default view
 
-  // The scene's targets, each with the index of its item (none: the kit has no such item).
-  struct Watched {
-    TrackedTarget* target;
-    std::string name;
-    std::optional<std::size_t> item;
-  };
-  std::vector<Watched> watched;
+  TargetBinding binding;
+  // The scene's main camera, which poses are relative to, found again when the components change.
   Camera* mainCamera = nullptr;
-  const Application* watchedApp = nullptr;
-  std::uint64_t watchedVersion = 0;
+  const Application* cameraApp = nullptr;
+  std::uint64_t cameraVersion = 0;
 };
 
 CameraTrackingKit::CameraTrackingKit(std::unique_ptr<FrameSource> source, const content::ContentFiles& files,
                                      CameraKitOptions options)
-    : source_(std::move(source)), qr_(std::make_unique<QrReader>()),
-      camera_(std::make_unique<TrackingCamera>("ARCamera")), state_(std::make_unique<State>()) {
+    : source_(std::move(source)), camera_(std::make_unique<TrackingCamera>("ARCamera")),
+      state_(std::make_unique<State>()) {
   if (!source_) throw std::invalid_argument("the camera tracking kit needs a frame source");
+  if (!options.faces) throw std::invalid_argument("the camera tracking kit needs the printed faces");
+  qr_ = std::make_unique<QrReader>(std::move(options.qrDecoder));
   state_->given = options.intrinsics;
   const cv::Size size = source_->frameSize();
   if (state_->given) {
@@ -67,7 +64,7 @@ CameraTrackingKit::CameraTrackingKit(std::unique_ptr<FrameSource> source, const 
   for (const content::KitItem& item : content::kitItems()) {
     const content::ItemLayout& layout = content::layoutFor(item);
     const double pixelsPerMm = longSide / std::max<double>(layout.width, layout.height);
-    targets.push_back({item.name, renderItemFace(item, files, pixelsPerMm)});
+    targets.push_back({item.name, options.faces(item, files, pixelsPerMm)});
     SeenItem seen;
     seen.name = item.name;
     items_.push_back(seen);
@@ -94,7 +91,8 @@ CameraTrackingKit::~CameraTrackingKit() = default;
 
 void CameraTrackingKit::start(Application& app) {
   started_ = true;
-  state_->watchedApp = nullptr;  // found again for this scene
+  state_->binding.reset();  // found again for this scene
+  state_->cameraApp = nullptr;
   hideKitShownTargets(app);
   // The scene draws through the lens the frames were taken with.
   if (Camera* camera = findMainCamera(app)) camera->fieldOfView = static_cast<float>(intrinsics_.verticalFieldOfView());
@@ -119,9 +117,13 @@ void CameraTrackingKit::raiseEvents(Application& app) {
     intrinsics_ = state_->given ? state_->given->scaledTo(frame.size())
                                 : intrinsicsFromFieldOfView(frame.size(), kDefaultFieldOfView);
   }
-
-  // Where each item is, relative to the camera.
   const std::vector<TargetEstimate>& estimates = tracker_->process(frame);
+  poseItems(estimates);
+  placeTargets(app);
+  readCodes(frame, estimates);
+}
+
+void CameraTrackingKit::poseItems(const std::vector<TargetEstimate>& estimates) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     SeenItem& seen = items_[i];
     State::Item& model = state_->items[i];
@@ -144,20 +146,13 @@ void CameraTrackingKit::raiseEvents(Application& app) {
       seen.rotation = engine.rotation;
     }
   }
+}
 
-  // The scene's targets follow their items; lost ones stay where they were last seen.
-  if (state_->watchedApp != &app || state_->watchedVersion != app.componentsVersion()) {
-    state_->watched.clear();
-    for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
-      State::Watched watched{target, target->targetName, std::nullopt};
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].name == target->targetName) watched.item = i;
-      }
-      state_->watched.push_back(std::move(watched));
-    }
+void CameraTrackingKit::placeTargets(Application& app) {
+  if (state_->cameraApp != &app || state_->cameraVersion != app.componentsVersion()) {
     state_->mainCamera = findMainCamera(app);
-    state_->watchedApp = &app;
-    state_->watchedVersion = app.componentsVersion();
+    state_->cameraApp = &app;
+    state_->cameraVersion = app.componentsVersion();
   }
   Vec3 cameraPosition;
   Quat cameraRotation;
@@ -165,27 +160,26 @@ void CameraTrackingKit::raiseEvents(Application& app) {
     cameraPosition = state_->mainCamera->object().position();
     cameraRotation = state_->mainCamera->object().rotation();
   }
-  TargetChanges changes;
-  for (State::Watched& watched : state_->watched) {
-    TrackedTarget* target = watched.target;
-    if (!trackableThisFrame(*target, app.frameCount())) continue;
-    if (watched.name != target->targetName) {  // renamed since the scene was built
-      watched.name = target->targetName;
-      watched.item.reset();
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].name == watched.name) watched.item = i;
-      }
-    }
-    const SeenItem* item = watched.item ? &items_[*watched.item] : nullptr;
-    const bool seen = item && item->tracked;
-    if (seen && state_->items[*watched.item].pose) {
-      target->object().setPosition(cameraPosition + cameraRotation * item->position);
-      target->object().setRotation(cameraRotation * item->rotation);
-    }
-    changes.set(*target, seen);
-  }
-  changes.raise();
+  // The scene's targets follow their items; lost ones stay where they were last seen.
+  state_->binding.raise(
+      app, 0,
+      [this](const std::string& name) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+          if (items_[i].name == name) return i;
+        }
+        return std::nullopt;
+      },
+      [&](std::size_t i, TrackedTarget& target) {
+        const SeenItem& item = items_[i];
+        if (item.tracked && state_->items[i].pose) {
+          target.object().setPosition(cameraPosition + cameraRotation * item.position);
+          target.object().setRotation(cameraRotation * item.rotation);
+        }
+        return item.tracked;
+      });
+}
 
+void CameraTrackingKit::readCodes(const cv::Mat& frame, const std::vector<TargetEstimate>& estimates) {
   // At most one text a frame: tracked items' codes first, the whole frame now and then.
   std::vector<QrCrop> crops;
   for (std::size_t i = 0; i < items_.size(); ++i) {

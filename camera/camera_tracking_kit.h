@@ -6,16 +6,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "camera/qr/qr_decode.h"
 #include "camera/source/frame_source.h"
 #include "camera/source/intrinsics.h"
 #include "camera/tracker/planar_tracker.h"
 #include "content/default_content.h"
+#include "content/kit_items.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"
 #include "engine/tracking/tracking_kit.h"
@@ -24,7 +27,13 @@ namespace ll::camera {
 
 class QrReader;
 
+// The printed face of an item at `pixelsPerMm`, 8-bit BGR: drawn (camera/faces) or, in the
+// browser, scaled from the picture the page gave.
+using FaceDrawer = std::function<cv::Mat(const content::KitItem&, const content::ContentFiles&, double pixelsPerMm)>;
+
 struct CameraKitOptions {
+  FaceDrawer faces;       // the tracker's references
+  QrDecoder qrDecoder;    // reads the codes of the items and of the whole frame
   std::optional<Intrinsics> intrinsics;  // none: a 60 degree vertical field of view
   TrackerSettings tracker;
 };
@@ -41,9 +50,10 @@ struct SeenItem {
 
 class CameraTrackingKit : public TrackingKit {
  public:
-  // Targets are the faces of every item of the default kit, drawn from `files`.
+  // Targets are the faces of every item of the default kit, drawn from `files`. Throws
+  // std::invalid_argument without a source, a face drawer or a QR decoder.
   CameraTrackingKit(std::unique_ptr<FrameSource> source, const content::ContentFiles& files,
-                    CameraKitOptions options = {});
+                    CameraKitOptions options);
   ~CameraTrackingKit() override;
 
   void start(Application& app) override;
@@ -60,6 +70,12 @@ class CameraTrackingKit : public TrackingKit {
   const FrameSource& source() const { return *source_; }
 
  private:
+  // Each frame: where each item is, relative to the camera; the scene's targets placed and their
+  // changes raised; the codes read.
+  void poseItems(const std::vector<TargetEstimate>& estimates);
+  void placeTargets(Application& app);
+  void readCodes(const cv::Mat& frame, const std::vector<TargetEstimate>& estimates);
+
   std::unique_ptr<FrameSource> source_;
   Intrinsics intrinsics_;
   std::unique_ptr<PlanarTracker> tracker_;

@@ -60,9 +60,9 @@ function summary(ms, tracked, want) {
 // the reader, waited for before the next frame, so that every image offered is read as the desktop
 // reads each one.
 async function timeFrames({ url, width, height }) {
-  const { loadModule, putFaces } = await import('/module.js');
+  const { loadModule, loadFaces } = await import('/module.js');
   const m = await loadModule({ printErr: () => {} });
-  await putFaces(m);
+  const faces = await loadFaces(m);
   // The reads the page's reader starts, whichever detector it takes.
   let reading = null;
   const { BarcodeDetector: standIn } = await import('/vendor/barcode-detector/ponyfill.js');
@@ -73,9 +73,9 @@ async function timeFrames({ url, width, height }) {
     };
   }
   const { createQrReader } = await import('/qr.js');
-  const readQr = await createQrReader((text) => m.putQrText(text));
+  const app = new m.App('/content', faces);
+  const readQr = await createQrReader((text) => app.putQrText(text));
   m.onQrImage = (grey, w, h, stride) => readQr(grey, w, h, stride);
-  const app = new m.App('/content');
 
   const size = width * height * 4;
   const pixels = new Uint8Array(size);

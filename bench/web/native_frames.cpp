@@ -1,5 +1,5 @@
 // ll_native_frames: the desktop side of bench/web/frame_time.js. Plays the first frames of a video
-// through the browser build's own application (web/module's WebApp, built natively): each frame
+// through the browser build's own application (web/app's WebApp, built natively): each frame
 // handed over as RGBA pixels, the camera kit on it (tracking, and QR codes read with ZXing within
 // the frame, as the desktop reads them; the faces drawn by the desktop's drawing) and one
 // application frame, recorded for the page's painter. The recorded frames are taken after each
@@ -23,9 +23,11 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "camera/source/frame_source.h"
+#include "camera/faces/item_face.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
+#include "camera/video/video_input.h"
 #include "engine/data/output_file.h"
-#include "web/module/web_app.h"
+#include "web/app/web_app.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     const std::vector<cv::Mat> frames = readFrames(video, count);
     if (!rgbaOut.empty()) writeFrames(frames, rgbaOut);
 
-    web::WebApp app(LL_CONTENT_DIR);
+    web::WebApp app(LL_CONTENT_DIR, camera::renderItemFace, camera::zxingDecodeQr);
     std::ostringstream ms, tracked;
     for (std::size_t f = 0; f < frames.size(); ++f) {
       const auto start = std::chrono::steady_clock::now();

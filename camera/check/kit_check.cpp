@@ -10,6 +10,7 @@
 #include "camera/faces/item_face.h"
 #include "camera/faces/qr_drawing.h"
 #include "camera/qr/qr_reader.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
 #include "camera/source/grey_image.h"
 #include "camera/source/intrinsics.h"
 #include "camera/tracker/planar_tracker.h"
@@ -170,7 +171,7 @@ void observe(const std::vector<cv::Mat>& frames, double scale, const References&
     return had;
   }();
   PlanarTracker tracker(references.targets, settings);
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   const int passes = frames.size() == 1 ? kPhotoRepeats : 1;
   for (int pass = 0; pass < passes; ++pass) {
     for (const cv::Mat& frame : frames) {

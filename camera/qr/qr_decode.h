@@ -1,7 +1,8 @@
 #pragma once
-// The one call the QR reader makes to read a code from an 8-bit grey image. The desktop decodes
-// with ZXing (zxing_qr_decode.cpp); the browser build hands the image to the page's reader.
+// The one call the QR reader makes to read a code from an 8-bit grey image: the desktop decodes
+// with ZXing (camera/qr/zxing), the browser build hands the image to the page's reader.
 
+#include <functional>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <string>
@@ -10,6 +11,6 @@ namespace ll::camera {
 
 // The text of a QR code in `grey`; none when nothing reads or the text is empty. `small`: an
 // upright crop of one code, where every effort costs little; otherwise a whole frame.
-std::optional<std::string> decodeQr(const cv::Mat& grey, bool small);
+using QrDecoder = std::function<std::optional<std::string>(const cv::Mat& grey, bool small)>;
 
 }  // namespace ll::camera

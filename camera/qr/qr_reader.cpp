@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <stdexcept>
 
 #include "camera/qr/qr_decode.h"
 #include "camera/source/grey_image.h"
@@ -56,16 +57,20 @@ cv::Mat QrReader::rectify(const cv::Mat& frame, const QrCrop& crop) {
   return out;
 }
 
+QrReader::QrReader(QrDecoder decode) : decode_(std::move(decode)) {
+  if (!decode_) throw std::invalid_argument("a QR reader needs a decoder");
+}
+
 std::optional<std::string> QrReader::readFrame(const cv::Mat& frame) {
   if (frame.empty()) return std::nullopt;
-  return decodeQr(toGrey(frame), false);
+  return decode_(toGrey(frame), false);
 }
 
 std::optional<std::string> QrReader::readCrops(const cv::Mat& frame, const std::vector<QrCrop>& crops) {
   if (frame.empty()) return std::nullopt;
   const cv::Mat grey = toGrey(frame);
   for (const QrCrop& crop : crops) {
-    if (std::optional<std::string> text = decodeQr(rectify(grey, crop), true)) return text;
+    if (std::optional<std::string> text = decode_(rectify(grey, crop), true)) return text;
   }
   return std::nullopt;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Reads QR codes in camera frames (decodeQr): in the whole frame and, for each tracked item that
+// Reads QR codes in camera frames with a decoder: in the whole frame and, for each tracked item that
 // prints one, in the crop of its QR square that the item's homography rectifies (a tilted or
 // distant code that the whole frame misses).
 
@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "camera/qr/qr_decode.h"
 
 namespace ll::camera {
 
@@ -17,6 +19,9 @@ struct QrCrop {
 
 class QrReader {
  public:
+  // Throws std::invalid_argument without a decoder.
+  explicit QrReader(QrDecoder decode);
+
   // The first non-empty text found in `frame` (grey or BGR), trying the whole frame first, then
   // each crop; none when nothing reads.
   std::optional<std::string> read(const cv::Mat& frame, const std::vector<QrCrop>& crops = {});
@@ -25,6 +30,9 @@ class QrReader {
   std::optional<std::string> readCrops(const cv::Mat& frame, const std::vector<QrCrop>& crops);
   // The crop's QR square with a margin round it, upright, as readCrops reads it (8-bit grey).
   static cv::Mat rectify(const cv::Mat& frame, const QrCrop& crop);
+
+ private:
+  QrDecoder decode_;
 };
 
 }  // namespace ll::camera

@@ -6,7 +6,7 @@
 #include "content/kit_items.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
-#include "sim/runner/member_access.h"
+#include "runner/member_access.h"
 
 namespace ll::sim {
 

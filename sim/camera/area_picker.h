@@ -12,8 +12,8 @@
 
 #include "camera/camera_tracking_kit.h"
 #include "content/card_layout.h"
+#include "runner/session_runner.h"
 #include "sim/camera/overlay_painter.h"
-#include "sim/runner/session_runner.h"
 
 namespace ll::sim {
 

@@ -12,23 +12,26 @@
 #include <stdexcept>
 
 #include "camera/camera_tracking_kit.h"
-#include "camera/source/frame_source.h"
+#include "camera/faces/item_face.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
 #include "camera/source/intrinsics.h"
+#include "camera/video/video_input.h"
 #include "content/default_content.h"
 #include "engine/core/log.h"
 #include "engine/data/file_error.h"
 #include "engine/data/input_file.h"
 #include "engine/data/output_file.h"
 #include "engine/data/same_file.h"
+#include "host/host.h"
+#include "runner/session_runner.h"
+#include "session/session_script.h"
 #include "sim/camera/camera_session.h"
 #include "sim/camera/stop_signals.h"
 #include "sim/camera/video_output.h"
 #include "sim/cli/command_line.h"
-#include "sim/runner/session_runner.h"
-#include "sim/session/session_script.h"
 #include "sim/view/frame_recorder.h"
-#include "sim/view/painter_kit.h"
 #include "sim/view/page_writer.h"
+#include "sim/view/painter_kit.h"
 
 namespace ll::sim {
 
@@ -79,6 +82,8 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
       a.video.empty() ? camera::openCameraDevice(a.device) : camera::openVideoFile(a.video);
   const std::string sourceName = source->describe();
   camera::CameraKitOptions kitOptions;
+  kitOptions.faces = camera::renderItemFace;
+  kitOptions.qrDecoder = camera::zxingDecodeQr;
   kitOptions.intrinsics = intrinsicsFor(a, intrinsicsFile, source->frameSize());
   std::unique_ptr<VideoOutput> video;
   if (!a.outPath.empty()) {
@@ -98,33 +103,32 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
   std::unique_ptr<view::FrameRecorder> recorder;
   if (!a.viewPath.empty()) recorder = std::make_unique<view::FrameRecorder>(view::painterKitJson(files));
   RunOptions options;
-  options.fixedFrameRate = a.fixedFrameRate;
   // A video's frames are its clock: one application frame a video frame, at the video's own rate,
   // so that a clip of 15 frames a second plays its delays at their length.
-  if (options.fixedFrameRate == 0 && !a.video.empty()) {
+  int frameRate = a.fixedFrameRate;
+  if (frameRate == 0 && !a.video.empty()) {
     const double rate = camera.cameraKit().source().frameRate();
-    if (rate >= 1 && rate <= 1000) options.fixedFrameRate = static_cast<int>(std::lround(rate));
+    if (rate >= 1 && rate <= 1000) frameRate = static_cast<int>(std::lround(rate));
   }
   options.quiet = a.quiet;
-  options.recorder = recorder.get();
-  options.camera = &camera;
+  if (recorder) options.listeners.push_back(recorder.get());
   options.errors = &err;
 
   int status = 0;
   {
-    SessionRunner runner(files, options, out);
+    host::Host host(files, camera.cameraKit(), frameRate);
+    host.watch(camera);
+    SessionRunner runner(host, options, out, camera);
     runner.startUp();
     if (script) {
-      if (recorder) recorder->nameSession(script->file);
       const SessionResult result = runner.run(*script);
-      out << script->file << ": " << (result.checks - result.failures) << " passed, " << result.failures
-          << " failed" << (result.stopped ? " (stopped)" : "") << "\n";
-      if (recorder) recorder->endSession(result.checks - result.failures, result.failures, result.stopped);
+      out << summaryLine(script->file, result) << "\n";
+      runner.endSession();
       status = result.exitStatus();
     } else {
-      if (recorder) recorder->nameSession(sourceName);
+      runner.nameSession(sourceName);
       const camera::CameraTrackingKit& kit = camera.cameraKit();
-      Application& app = runner.session().app();
+      Application& app = host.app();
       std::uint64_t lastRead = kit.framesRead();
       long idle = 0;
       while (!kit.ended() && !camera.closed() && !app.quitRequested()) {
@@ -138,7 +142,8 @@ int run(const CameraArguments& a, const content::ContentFiles& files, std::ostre
           break;
         }
       }
-      if (recorder) recorder->endSession(0, 0, status == 2);
+      if (status == 2) runner.markStopped();
+      runner.endSession();
     }
     const std::string stopped = camera.cameraKit().source().stopReason();
     if (!stopped.empty()) err << "ledgerlens camera: " << sourceName << ": " << stopped << "\n";

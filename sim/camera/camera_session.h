@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "camera/camera_tracking_kit.h"
+#include "host/frame_observer.h"
+#include "runner/session_runner.h"
 #include "sim/camera/camera_trace.h"
 #include "sim/camera/overlay_painter.h"
 #include "sim/camera/video_output.h"
-#include "sim/runner/session_runner.h"
 
 namespace ll::sim {
 
-class CameraSession : public SessionCamera {
+class CameraSession : public SessionCamera, public host::FrameObserver {
  public:
   explicit CameraSession(std::unique_ptr<camera::CameraTrackingKit> kit);
   ~CameraSession() override;
@@ -40,7 +41,6 @@ class CameraSession : public SessionCamera {
   // the run ends after that frame (a session's lines left are not played).
   void stopWhen(std::function<bool()> asked) { stopAsked_ = std::move(asked); }
 
-  TrackingKit& kit() override { return *kit_; }
   camera::CameraTrackingKit& cameraKit() { return *kit_; }
   void frameRan(Application& app) override;
   Pick pick(Application& app, double x, double y) override;

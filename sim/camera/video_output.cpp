@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "camera/source/frame_source.h"
+#include "camera/video/video_input.h"
 #include "engine/data/output_file.h"
 
 namespace ll::sim {

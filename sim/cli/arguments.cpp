@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sim/session/nearest_names.h"
+#include "session/nearest_names.h"
 
 #ifndef LL_VERSION
 #define LL_VERSION "unknown"

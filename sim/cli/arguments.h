@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/session_runner.h"
 #include "sim/cli/camera_arguments.h"
-#include "sim/runner/session_runner.h"
 
 namespace ll::sim {
 

@@ -13,11 +13,11 @@
 #include "content/default_content.h"
 #include "engine/data/output_file.h"
 #include "engine/data/same_file.h"
+#include "runner/session_runner.h"
 #include "sim/cli/prompt.h"
-#include "sim/runner/session_runner.h"
 #include "sim/view/frame_recorder.h"
-#include "sim/view/painter_kit.h"
 #include "sim/view/page_writer.h"
+#include "sim/view/painter_kit.h"
 
 #ifndef LL_SOURCE_CONTENT_DIR
 #define LL_SOURCE_CONTENT_DIR "content"
@@ -100,7 +100,7 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& exec
     std::unique_ptr<view::FrameRecorder> recorder;
     if (!a.viewPath.empty()) {
       recorder = std::make_unique<view::FrameRecorder>(view::painterKitJson(files));
-      a.options.recorder = recorder.get();
+      a.options.listeners.push_back(recorder.get());
     }
     a.options.errors = &err;
     int status = 0;

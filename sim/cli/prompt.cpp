@@ -8,10 +8,9 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "runner/member_access.h"
 #include "sim/cli/line_editor.h"
 #include "sim/cli/prompt_commands.h"
-#include "sim/runner/member_access.h"
-#include "sim/view/frame_recorder.h"
 
 namespace ll::sim {
 
@@ -33,7 +32,7 @@ int playAtPrompt(const content::ContentFiles& files, const RunOptions& options, 
   std::ostream& err = options.errors ? *options.errors : out;
   SessionRunner runner(files, options, out);
   runner.startUp();
-  if (options.recorder) options.recorder->nameSession(kFile);
+  runner.nameSession(kFile);
   out << "ledgerlens play: type session commands, one a line (help lists them; Ctrl-D ends)\n";
   std::unique_ptr<LineEditor> editor;
   if (atTerminal) {
@@ -88,8 +87,8 @@ int playAtPrompt(const content::ContentFiles& files, const RunOptions& options, 
   if (editor) out << "\n";
   runner.finish();
   const SessionResult& result = runner.result();
-  out << kFile << ": " << (result.checks - result.failures) << " passed, " << result.failures << " failed\n";
-  if (options.recorder) options.recorder->endSession(result.checks - result.failures, result.failures, false);
+  out << summaryLine(kFile, result) << "\n";
+  runner.endSession();
   return result.exitStatus();
 }
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 
 #include "content/default_content.h"
-#include "sim/runner/session_runner.h"
+#include "runner/session_runner.h"
 
 namespace ll::sim {
 

@@ -7,8 +7,8 @@
 #include "engine/localization/localization_table.h"
 #include "engine/tracking/tracked_target.h"
 #include "engine/ui/text_label.h"
-#include "sim/runner/member_access.h"
-#include "sim/session/nearest_names.h"
+#include "runner/member_access.h"
+#include "session/nearest_names.h"
 
 namespace ll::sim {
 
@@ -105,7 +105,7 @@ std::vector<std::string> textsUnder(SceneObject& node) {
 }
 
 void screen(SessionRunner& runner, std::ostream& out) {
-  Application& app = runner.session().app();
+  Application& app = runner.host().app();
   std::vector<std::string> tracked;
   for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
     if (target->isTracked()) tracked.push_back(target->targetName);

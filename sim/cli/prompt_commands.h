@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/runner/session_runner.h"
+#include "runner/session_runner.h"
 
 namespace ll::sim {
 

@@ -1,6 +1,7 @@
 #include "sim/kit/sim_tracking_kit.h"
 
 #include "engine/app/application.h"
+#include "engine/scene/scene_object.h"
 #include "engine/tracking/target_changes.h"
 #include "engine/tracking/tracked_target.h"
 
@@ -8,31 +9,42 @@ namespace ll::sim {
 
 SimTrackingKit::SimTrackingKit() { cameras_.push_back(std::make_unique<TrackingCamera>("ARCamera")); }
 
-void SimTrackingKit::show(const std::string& target, std::optional<Pose> pose) {
-  Item& item = items_[target];
-  item.seen = true;
-  if (pose) item.pose = pose;
+SimTrackingKit::Item& SimTrackingKit::item(const std::string& name) {
+  auto [it, added] = byName_.try_emplace(name, items_.size());
+  if (added) items_.push_back(Item{name, false, std::nullopt});
+  return items_[it->second];
 }
 
-void SimTrackingKit::move(const std::string& target, Pose pose) { items_[target].pose = pose; }
+const SimTrackingKit::Item* SimTrackingKit::find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &items_[it->second];
+}
 
-void SimTrackingKit::hide(const std::string& target) { items_[target].seen = false; }
+void SimTrackingKit::show(const std::string& target, std::optional<Pose> pose) {
+  Item& shown = item(target);
+  shown.seen = true;
+  if (pose) shown.pose = pose;
+}
+
+void SimTrackingKit::move(const std::string& target, Pose pose) { item(target).pose = pose; }
+
+void SimTrackingKit::hide(const std::string& target) { item(target).seen = false; }
 
 void SimTrackingKit::decodeText(std::string text) { pendingText_ = std::move(text); }
 
 bool SimTrackingKit::isSeen(const std::string& target) const {
-  auto it = items_.find(target);
-  return it != items_.end() && it->second.seen;
+  const Item* found = find(target);
+  return found && found->seen;
 }
 
 std::optional<Pose> SimTrackingKit::poseOf(const std::string& target) const {
-  auto it = items_.find(target);
-  return it == items_.end() ? std::nullopt : it->second.pose;
+  const Item* found = find(target);
+  return found ? found->pose : std::nullopt;
 }
 
 void SimTrackingKit::start(Application& app) {
   started_ = true;
-  watchedApp_ = nullptr;  // found again for this scene
+  binding_.reset();  // found again for this scene
   hideKitShownTargets(app);
 }
 
@@ -43,44 +55,23 @@ std::vector<TrackingCamera*> SimTrackingKit::cameras() {
   return out;
 }
 
-void SimTrackingKit::refreshWatched(const Application& app) {
-  if (watchedApp_ == &app && watchedVersion_ == app.componentsVersion() && watchedItems_ == items_.size()) return;
-  watched_.clear();
-  for (TrackedTarget* target : app.findComponents<TrackedTarget>()) {
-    auto it = items_.find(target->targetName);
-    if (it == items_.end()) {
-      watched_.push_back({target, nullptr, nullptr});
-    } else {
-      watched_.push_back({target, &it->first, &it->second});
-    }
-  }
-  watchedApp_ = &app;
-  watchedVersion_ = app.componentsVersion();
-  watchedItems_ = items_.size();  // items are only ever added, and stay where they are
-}
-
 void SimTrackingKit::raiseEvents(Application& app) {
   if (!started_) return;
-  TargetChanges changes;
-  refreshWatched(app);
-  for (const Watched& watched : watched_) {
-    TrackedTarget* target = watched.target;
-    if (!trackableThisFrame(*target, app.frameCount())) continue;
-    // A target's name is set when the scene is built; one renamed since is looked up again.
-    const Item* item = watched.item;
-    if (!item || *watched.name != target->targetName) {
-      auto it = items_.find(target->targetName);
-      item = it == items_.end() ? nullptr : &it->second;
-    }
-    const bool seen = item && item->seen;
-    // A tracked item's pose follows the camera; a lost one is left where it was last seen.
-    if (seen && item->pose) {
-      target->object().setPosition(item->pose->position);
-      target->object().setRotation(item->pose->rotation);
-    }
-    changes.set(*target, seen);
-  }
-  changes.raise();
+  binding_.raise(
+      app, items_.size(),
+      [this](const std::string& name) -> std::optional<std::size_t> {
+        auto it = byName_.find(name);
+        return it == byName_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+      },
+      [this](std::size_t index, TrackedTarget& target) {
+        const Item& seen = items_[index];
+        // A tracked item's pose follows the camera; a lost one is left where it was last seen.
+        if (seen.seen && seen.pose) {
+          target.object().setPosition(seen.pose->position);
+          target.object().setRotation(seen.pose->rotation);
+        }
+        return seen.seen;
+      });
   if (pendingText_) {
     std::string text = std::move(*pendingText_);
     pendingText_.reset();

@@ -12,6 +12,7 @@
 
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"
+#include "engine/tracking/target_binding.h"
 #include "engine/tracking/tracking_kit.h"
 
 namespace ll {
@@ -48,23 +49,17 @@ class SimTrackingKit : public TrackingKit {
 
  private:
   struct Item {
+    std::string name;
     bool seen = false;
     std::optional<Pose> pose;  // none: wherever the target object stands in the scene
   };
-  std::map<std::string, Item> items_;
-  // The scene's targets with their items, found once and kept while the application's components
-  // stay as they are (Application::componentsVersion) and no item is added: finding them means a
-  // dynamic_cast over every component and a name look-up per target, every frame otherwise.
-  struct Watched {
-    TrackedTarget* target;
-    const std::string* name;  // the item's name in items_, to see that the target kept its name
-    const Item* item;         // nullptr: the kit had no item of that name
-  };
-  void refreshWatched(const Application& app);
-  std::vector<Watched> watched_;
-  const Application* watchedApp_ = nullptr;
-  std::uint64_t watchedVersion_ = 0;
-  std::size_t watchedItems_ = 0;
+  // The item of that name, made when first named; items are only ever added.
+  Item& item(const std::string& name);
+  const Item* find(const std::string& name) const;
+
+  std::vector<Item> items_;
+  std::map<std::string, std::size_t> byName_;
+  TargetBinding binding_;
   std::optional<std::string> pendingText_;
   std::vector<std::unique_ptr<TrackingCamera>> cameras_;
   bool started_ = false;

@@ -14,6 +14,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
+#include "host/host.h"
+#include "runner/session_runner.h"
 #include "sim/kit/sim_tracking_kit.h"
 #include "sim/view/json_text.h"
 #include "sim/view/node_box.h"
@@ -102,6 +104,25 @@ std::optional<std::string> FrameRecorder::limitNote() const {
   return "the --view recording reached its limit of " + std::to_string(limit_ >> 20) + " MiB at " + at + " s of " +
          (cut_->session < sessions_.size() ? sessions_[cut_->session].name : std::string("the run")) +
          ": the page shows the run up to there; for a page of the rest, record a shorter session";
+}
+
+void FrameRecorder::sessionStarted(host::Host& host) {
+  host_ = &host;
+  beginSession("session");
+}
+
+// The simulated camera says what it shows; any other kit, the targets it tracks.
+void FrameRecorder::frameRan(Application& app) {
+  const auto* simulated = host_ ? dynamic_cast<const SimTrackingKit*>(&host_->kit()) : nullptr;
+  if (simulated) {
+    frame(app, *simulated);
+  } else {
+    frame(app);
+  }
+}
+
+void FrameRecorder::sessionEnded(const SessionResult& result) {
+  endSession(result.checks - result.failures, result.failures, result.stopped);
 }
 
 void FrameRecorder::beginSession(const std::string& name) {

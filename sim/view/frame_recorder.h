@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "runner/session_listener.h"
 #include "sim/view/scene_layout.h"
 
 namespace ll {
@@ -30,7 +31,7 @@ class SimTrackingKit;
 
 namespace ll::sim::view {
 
-class FrameRecorder {
+class FrameRecorder : public SessionListener {
  public:
   // What a recording may hold: the page carries all of it, and a browser tab opens a page of tens
   // of megabytes only slowly (64 MiB is about 45 minutes of a busy session at 30 frames a second).
@@ -40,6 +41,18 @@ class FrameRecorder {
   // taken as they come (takeFrames) may have none. Frames and transcript lines past `limitBytes`
   // are not recorded: the recording ends at the last frame that fits, and says so (limitNote()).
   explicit FrameRecorder(std::string painterKit, std::size_t limitBytes = kDefaultLimitBytes);
+
+  // As a session's listener: every frame of every session of the run, and its transcript.
+  void sessionStarted(host::Host& host) override;
+  void frameRan(Application& app) override;
+  void sessionNamed(const std::string& name) override { nameSession(name); }
+  void lineStarted(const std::string&, int line, double time, const std::string& source) override {
+    command(time, line, source);
+  }
+  void lineTarget(const SceneObject& node) override { commandTarget(node); }
+  void logged(const LogLine& line) override { log(line); }
+  void message(double time, int line, const std::string& text, bool failure) override;
+  void sessionEnded(const SessionResult& result) override;
 
   // A fresh start of the application: the frames and lines that follow belong to a new session.
   void beginSession(const std::string& name);
@@ -54,7 +67,6 @@ class FrameRecorder {
   // Where the last command's tap or toggle lands (the node it names).
   void commandTarget(const SceneObject& node);
   void log(const LogLine& line);
-  void message(double time, int line, const std::string& text, bool failure);
   void endSession(int passed, int failed, bool stopped);
 
   // Sessions and frames the page holds.
@@ -108,6 +120,7 @@ class FrameRecorder {
   // Whether `bytes` more fit under the limit; the first time they do not, the recording ends there.
   bool admit(std::size_t bytes, double time);
 
+  const host::Host* host_ = nullptr;  // the session's, while it runs
   std::string kit_;  // the painter's kit, written once
   std::vector<Session> sessions_;
   std::size_t limit_;

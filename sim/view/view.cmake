@@ -1,4 +1,4 @@
-# The session page: the files under sim/view/page become byte arrays compiled into ll_sim, so the
+# The session page: the files under sim/view/page become byte arrays compiled into ll_sim_view, so the
 # command writes a self-contained page wherever it runs; and the QR encoder the printed faces use.
 set(LL_VIEW_DIR ${CMAKE_CURRENT_SOURCE_DIR}/sim/view)
 file(GLOB LL_PAGE_FILES CONFIGURE_DEPENDS ${LL_VIEW_DIR}/page/*.html ${LL_VIEW_DIR}/page/*.css
@@ -11,12 +11,12 @@ add_custom_command(
   DEPENDS ${LL_PAGE_FILES} ${LL_VIEW_DIR}/make_page_source.cmake
   COMMENT "Compiling the session page into the command"
   VERBATIM)
-target_sources(ll_sim PRIVATE ${LL_PAGE_SOURCE})
+target_sources(ll_sim_view PRIVATE ${LL_PAGE_SOURCE})
 
 find_path(LL_QRENCODE_INCLUDE_DIR qrencode.h)
 find_library(LL_QRENCODE_LIBRARY qrencode)
 if(NOT LL_QRENCODE_INCLUDE_DIR OR NOT LL_QRENCODE_LIBRARY)
   message(FATAL_ERROR "libqrencode was not found: scripts/setup.sh installs it (Debian package libqrencode-dev)")
 endif()
-target_include_directories(ll_sim PRIVATE ${LL_QRENCODE_INCLUDE_DIR})
-target_link_libraries(ll_sim PRIVATE ${LL_QRENCODE_LIBRARY})
+target_include_directories(ll_sim_view PRIVATE ${LL_QRENCODE_INCLUDE_DIR})
+target_link_libraries(ll_sim_view PRIVATE ${LL_QRENCODE_LIBRARY})

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "camera/source/frame_source.h"
 #include "camera/source/intrinsics.h"
+#include "camera/video/video_input.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace ll;

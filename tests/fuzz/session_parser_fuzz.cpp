@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/session/session_script.h"
+#include "session/session_script.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace ll;

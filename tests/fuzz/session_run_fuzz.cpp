@@ -9,7 +9,7 @@
 #include <string>
 
 #include "content/default_content.h"
-#include "sim/runner/session_runner.h"
+#include "runner/session_runner.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace ll;
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.stopped) LL_FUZZ_CHECK(transcript.find("fuzz.session:") != std::string::npos, transcript);
   std::istringstream lines(transcript);
   for (std::string line; std::getline(lines, line);) LL_FUZZ_CHECK(!hasControlCharacter(line), escapeControl(line));
-  for (const LogLine& line : runner.session().app().log().lines()) {
+  for (const LogLine& line : runner.host().app().log().lines()) {
     LL_FUZZ_CHECK(line.level != LogLevel::Error, line.text);
   }
   return 0;

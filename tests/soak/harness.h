@@ -15,7 +15,7 @@
 
 #include "content/default_content.h"
 #include "engine/core/log.h"
-#include "sim/runner/session_runner.h"
+#include "runner/session_runner.h"
 
 namespace ll::soak {
 
@@ -27,7 +27,7 @@ class Harness {
     runner_.startUp();
   }
 
-  Application& app() { return runner_.session().app(); }
+  Application& app() { return runner_.host().app(); }
 
   // Runs session lines (one per line, as in a file); a line that cannot run fails the test.
   void play(const std::string& text) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/runner/session_runner.h"
+#include "runner/session_runner.h"
 #include "tests/soak/harness.h"
 #include "tests/soak/soak_generator.h"
 #include "tracking/cards_tracker.h"

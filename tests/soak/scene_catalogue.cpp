@@ -5,8 +5,8 @@
 #include "engine/tracking/tracked_target.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
-#include "sim/runner/member_access.h"
-#include "sim/session/session_script.h"
+#include "runner/member_access.h"
+#include "session/session_script.h"
 
 namespace ll::soak {
 

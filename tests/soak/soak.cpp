@@ -18,7 +18,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/tracking/tracking_kit.h"
 #include "engine/tween/tween_runner.h"
-#include "sim/runner/session_runner.h"
+#include "runner/session_runner.h"
 #include "tests/soak/resident_memory.h"
 #include "tests/soak/scene_catalogue.h"
 #include "tests/soak/soak_generator.h"
@@ -99,8 +99,8 @@ class Soak {
   Soak(const content::ContentFiles& content, const SoakOptions& options)
       : options_(options),
         runner_(content, quietOptions(), runnerOut_),
-        app_(runner_.session().app()),
-        kit_(runner_.session().kit()),
+        app_(runner_.host().app()),
+        kit_(*runner_.simulatedKit()),
         catalogue_(app_),
         generator_(options.seed) {
     report_.seed = options.seed;

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "sim/runner/session_runner.h"
+#include "runner/session_runner.h"
 #include "tests/soak/harness.h"
 #include "tests/soak/resident_memory.h"
 

@@ -4,7 +4,7 @@
 // is the test interface (ready, frames(), log(), tracked(), run(line); and drawn()).
 
 import { CameraError, startCamera } from './camera.js';
-import { loadModule, putFaces, withPixels } from './module.js';
+import { loadFaces, loadModule, withPixels } from './module.js';
 import { problems, showProblem } from './problems.js';
 import { createQrReader } from './qr.js';
 import { Screen } from './screen.js';
@@ -66,10 +66,10 @@ async function start() {
   if (typeof WebAssembly !== 'object') throw new CameraError(problems.noWebAssembly);
   if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) throw new CameraError(problems.noCameraAccess);
   module = await loadModule();
-  const readQr = await createQrReader((text) => module.putQrText(text));
+  const faces = await loadFaces(module);
+  app = new module.App('/content', faces);
+  const readQr = await createQrReader((text) => app.putQrText(text));
   module.onQrImage = (grey, width, height, stride) => readQr(grey, width, height, stride);
-  await putFaces(module);
-  app = new module.App('/content');
   const video = document.createElement('video');
   await startCamera(video, document.getElementById('cameras'), () => showProblem(problems.cameraStopped));
   keepAwake();

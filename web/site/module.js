@@ -22,15 +22,17 @@ export function withPixels(module, rgba, use) {
   }
 }
 
-// Hands the module the face of every item of the painter's kit (faces/kit.json), before the App is
-// made.
-export async function putFaces(module) {
+// The module's Faces holding the face of every item of the painter's kit (faces/kit.json): the App
+// is made with them, and they must be kept while it runs.
+export async function loadFaces(module) {
+  const faces = new module.Faces();
   const kit = await (await fetch(here('faces/kit.json'))).json();
   for (const { name } of kit.items) {
     const bitmap = await createImageBitmap(await (await fetch(here(`faces/${name}.png`))).blob());
     const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
     context.drawImage(bitmap, 0, 0);
     const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    withPixels(module, pixels, (address) => module.putFace(name, address, bitmap.width, bitmap.height));
+    withPixels(module, pixels, (address) => faces.put(name, address, bitmap.width, bitmap.height));
   }
+  return faces;
 }

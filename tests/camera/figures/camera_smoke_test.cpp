@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/qr/qr_reader.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
 #include "tests/camera/figures/figure_support.h"
 
 namespace ll::camera::synth {
@@ -21,7 +22,7 @@ TEST(CameraSmoke, FindsAStillCardAndReadsItsCodeInAFewFrames) {
   const SyntheticVideo video(std::move(scene));
   PlanarTracker tracker(kitFaces());
   const std::size_t target = targetIndex(tracker, "T-03");
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   Frame last;
   playThrough(video, tracker, [&](int f, const Frame& frame, const std::vector<TargetEstimate>& estimates) {
     if (f == 0) {

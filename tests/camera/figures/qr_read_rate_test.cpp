@@ -7,6 +7,7 @@
 
 #include "camera/faces/qr_drawing.h"
 #include "camera/qr/qr_reader.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
 #include "content/card_layout.h"
 #include "tests/camera/figures/figure_support.h"
 
@@ -61,7 +62,7 @@ Scene cardsInTurn() {
 TEST(QrReadRate, ReadsACardsCodeInNineteenFramesOfTwentyAtFourPixelsAModule) {
   const SyntheticVideo video(cardsInTurn());
   PlanarTracker tracker(kitFaces());
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   std::vector<std::optional<cv::Rect2f>> squares;  // per target, in reference pixels
   for (std::size_t i = 0; i < tracker.targetCount(); ++i) {
     const content::ItemLayout& layout = content::layoutFor(*content::findKitItem(tracker.targetName(i)));

@@ -12,7 +12,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "camera/source/frame_source.h"
+#include "camera/video/video_input.h"
 
 namespace ll::camera::synth {
 namespace {

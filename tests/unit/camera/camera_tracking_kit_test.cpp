@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "camera/faces/item_face.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
 #include "content/card_layout.h"
 #include "content/kit_items.h"
 #include "engine/app/application.h"
@@ -15,6 +16,14 @@
 
 namespace ll::camera {
 namespace {
+
+// The desktop's faces and QR decoder.
+CameraKitOptions desktopOptions() {
+  CameraKitOptions options;
+  options.faces = renderItemFace;
+  options.qrDecoder = zxingDecodeQr;
+  return options;
+}
 
 const cv::Size kFrame(640, 480);
 
@@ -101,7 +110,7 @@ TEST_F(CameraTrackingKitTest, FindsAndLosesAnItemPosesItsTargetAndReadsItsCodeOn
   const Vec3 where{0.02f, 0.01f, 0.13f};
   std::vector<cv::Mat> frames(6, frameWithCard(where));
   frames.resize(12, background);
-  CameraTrackingKit kit(std::make_unique<FramesInTurn>(frames), files);
+  CameraTrackingKit kit(std::make_unique<FramesInTurn>(frames), files, desktopOptions());
   buildScene(kit);
   EXPECT_FALSE(target->object().activeSelf()) << "hidden until found";
 
@@ -139,7 +148,8 @@ TEST_F(CameraTrackingKitTest, FindsAndLosesAnItemPosesItsTargetAndReadsItsCodeOn
 }
 
 TEST_F(CameraTrackingKitTest, AVideoThatEndsRaisesNothingMoreAndLeavesItemsAsTheyWere) {
-  CameraTrackingKit kit(std::make_unique<FramesInTurn>(std::vector<cv::Mat>(3, frameWithCard({0, 0, 0.2f}))), files);
+  CameraTrackingKit kit(std::make_unique<FramesInTurn>(std::vector<cv::Mat>(3, frameWithCard({0, 0, 0.2f}))), files,
+                        desktopOptions());
   buildScene(kit);
   for (int f = 0; f < 3; ++f) app.runFrame();
   ASSERT_TRUE(target->isTracked());
@@ -157,7 +167,7 @@ TEST_F(CameraTrackingKitTest, AVideoThatEndsRaisesNothingMoreAndLeavesItemsAsThe
 }
 
 TEST_F(CameraTrackingKitTest, PosesTargetsRelativeToTheMainCameraAndGivesItTheLensFieldOfView) {
-  CameraKitOptions options;
+  CameraKitOptions options = desktopOptions();
   // A calibration at twice the frames' size, for a lens of 45 degrees.
   options.intrinsics = intrinsicsFromFieldOfView(cv::Size(1280, 960), 45);
   // 19 cm ahead: the card about 200 pixels tall, as near as the frame's cards need to be found.
@@ -169,7 +179,8 @@ TEST_F(CameraTrackingKitTest, PosesTargetsRelativeToTheMainCameraAndGivesItTheLe
   buildScene(kit);
   EXPECT_NEAR(mainCamera->fieldOfView, 45, 1e-4);
 
-  CameraTrackingKit level(std::make_unique<FramesInTurn>(std::vector<cv::Mat>(3, frameWithCard(where))), files);
+  CameraTrackingKit level(std::make_unique<FramesInTurn>(std::vector<cv::Mat>(3, frameWithCard(where))), files,
+                          desktopOptions());
   Application other;
   other.setTrackingKit(&level);
   Camera* camera = nullptr;
@@ -195,8 +206,16 @@ TEST_F(CameraTrackingKitTest, PosesTargetsRelativeToTheMainCameraAndGivesItTheLe
   EXPECT_TRUE(sameRotation(card->object().rotation(), angleAxis(90, {0, 1, 0}), 3.0f));
 }
 
-TEST(CameraTrackingKit, RefusesToStartWithoutAFrameSource) {
-  EXPECT_THROW(CameraTrackingKit(nullptr, content::loadContentFiles(LL_CONTENT_DIR)), std::invalid_argument);
+TEST(CameraTrackingKit, RefusesToStartWithoutAFrameSourceFacesOrADecoder) {
+  const content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
+  EXPECT_THROW(CameraTrackingKit(nullptr, files, desktopOptions()), std::invalid_argument);
+  const auto frames = [] { return std::make_unique<FramesInTurn>(std::vector<cv::Mat>(1, cv::Mat(480, 640, CV_8UC3))); };
+  CameraKitOptions noFaces = desktopOptions();
+  noFaces.faces = nullptr;
+  EXPECT_THROW(CameraTrackingKit(frames(), files, noFaces), std::invalid_argument);
+  CameraKitOptions noDecoder = desktopOptions();
+  noDecoder.qrDecoder = nullptr;
+  EXPECT_THROW(CameraTrackingKit(frames(), files, noDecoder), std::invalid_argument);
 }
 
 }  // namespace

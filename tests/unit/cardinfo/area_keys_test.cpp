@@ -12,7 +12,7 @@
 #include "content/card_layout.h"
 #include "content/default_content.h"
 #include "content/kit_items.h"
-#include "sim/runner/app_session.h"
+#include "sim/kit/simulated_app.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class AreaKeys : public ::testing::Test {
  protected:
   void SetUp() override { session.startUp(); }
   content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
-  sim::AppSession session{files, 30};
+  sim::SimulatedApp session{files, 30};
 };
 
 TEST_F(AreaKeys, EveryCardAreaExplainsItselfWithItsOwnKey) {

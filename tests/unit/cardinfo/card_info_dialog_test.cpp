@@ -6,7 +6,7 @@
 #include "cardinfo/card_info_dialog.h"
 #include "content/default_content.h"
 #include "engine/localization/localization_table.h"
-#include "sim/runner/app_session.h"
+#include "sim/kit/simulated_app.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class CardInfoDialogOnTheDefaultContent : public ::testing::Test {
  protected:
   void SetUp() override {
     session.startUp();
-    session.kit().show("T-03");
+    session.kit.show("T-03");
     runSeconds(0.5);
     dialog = session.app().findComponents<CardInfoDialog>().at(0);
   }
@@ -26,7 +26,7 @@ class CardInfoDialogOnTheDefaultContent : public ::testing::Test {
   SceneObject& area(const char* name) { return *session.app().findObject("T-03")->find(name); }
 
   content::ContentFiles files = content::loadContentFiles(LL_CONTENT_DIR);
-  sim::AppSession session{files, 30};
+  sim::SimulatedApp session{files, 30};
   CardInfoDialog* dialog = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "camera/qr/qr_reader.h"
+#include "camera/qr/zxing/zxing_qr_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ cv::Matx33d squareTo(int side, const std::vector<cv::Point2f>& quad) {
 TEST(QrReader, ReadsACodeFacingTheCameraInTheWholeFrame) {
   const cv::Mat square = qrSquare("T-03", 5);
   const cv::Mat frame = frameWith(square, cv::Matx33d(1, 0, 250, 0, 1, 150, 0, 0, 1));
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   EXPECT_EQ(reader.readFrame(frame), "T-03");
   EXPECT_EQ(reader.read(frame), "T-03");
   cv::Mat grey;
@@ -56,7 +57,7 @@ TEST(QrReader, ReadsAStronglyTiltedCodeThroughTheCropItsHomographyRectifies) {
   const cv::Mat square = qrSquare("LEVEL-2", 8);
   const cv::Matx33d h = squareTo(square.cols, {{250, 170}, {330, 195}, {330, 285}, {250, 310}});
   const cv::Mat frame = frameWith(square, h);
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   const QrCrop crop{h, cv::Rect2f(0, 0, static_cast<float>(square.cols), static_cast<float>(square.rows))};
   EXPECT_EQ(reader.readCrops(frame, {crop}), "LEVEL-2");
   EXPECT_EQ(reader.read(frame, {crop}), "LEVEL-2");
@@ -73,12 +74,12 @@ TEST(QrReader, ReadsTheCropThatHoldsACodeAmongCropsThatHoldNone) {
   const cv::Rect2f whole(0, 0, static_cast<float>(square.cols), static_cast<float>(square.rows));
   const QrCrop elsewhere{cv::Matx33d(1, 0, 20, 0, 1, 20, 0, 0, 1), whole};
   const QrCrop outside{cv::Matx33d(1, 0, 2000, 0, 1, 2000, 0, 0, 1), whole};
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   EXPECT_EQ(reader.readCrops(frame, {elsewhere, outside, QrCrop{h, whole}}), "C-02");
 }
 
 TEST(QrReader, ReadsNothingWhereThereIsNoCode) {
-  QrReader reader;
+  QrReader reader(zxingDecodeQr);
   cv::Mat noise(kFrame, CV_8UC3);
   cv::RNG(4).fill(noise, cv::RNG::UNIFORM, 0, 256);
   const QrCrop crop{cv::Matx33d::eye(), cv::Rect2f(100, 100, 120, 120)};

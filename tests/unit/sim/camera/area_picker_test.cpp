@@ -10,8 +10,8 @@
 
 #include "content/kit_items.h"
 #include "engine/ui/toggle.h"
-#include "sim/runner/app_session.h"
-#include "sim/runner/member_access.h"
+#include "runner/member_access.h"
+#include "sim/kit/simulated_app.h"
 
 namespace ll::sim {
 namespace {
@@ -44,7 +44,7 @@ class AreaPicker : public ::testing::Test {
   Application& app() { return session_.app(); }
 
  private:
-  AppSession session_;
+  SimulatedApp session_;
 };
 
 const content::AreaRect& areaOf(const std::string& item, const std::string& tag) {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "camera/source/intrinsics.h"
+#include "runner/member_access.h"
+#include "runner/session_runner.h"
 #include "sim/camera/area_picker.h"
-#include "sim/runner/member_access.h"
-#include "sim/runner/session_runner.h"
 
 namespace ll::sim {
 namespace {
@@ -35,7 +35,7 @@ class OverlayPainter : public ::testing::Test {
     const SessionResult result = runner_.run(parseSession("overlay.session", text));
     ASSERT_EQ(result.exitStatus(), 0) << out_.str();
   }
-  Application& app() { return runner_.session().app(); }
+  Application& app() { return runner_.host().app(); }
   cv::Mat painted(const cv::Mat& frame, const std::vector<camera::SeenItem>& items = {},
                   std::vector<DrawnControl>* controls = nullptr) {
     cv::Mat copy = frame.clone();

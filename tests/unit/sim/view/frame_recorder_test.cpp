@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/session_runner.h"
 #include "sim/kit/sim_tracking_kit.h"
-#include "sim/runner/session_runner.h"
 #include "sim/view/page_writer.h"
 
 namespace ll::sim::view {
@@ -26,7 +26,7 @@ content::ContentFiles defaultContent() { return content::loadContentFiles(LL_CON
 std::string record(FrameRecorder& recorder, const std::string& text) {
   RunOptions options;
   options.quiet = true;
-  options.recorder = &recorder;
+  options.listeners.push_back(&recorder);
   std::ostringstream out;
   SessionRunner runner(defaultContent(), options, out);
   runner.startUp();
@@ -61,12 +61,14 @@ TEST(FrameRecorder, FramesOfAStillSceneCarryNothingButTheirTime) {
 
 // Another kit than the simulated one (the camera's): the simulated kit stands in for it, placed
 // from outside the session.
-class StandInCamera : public SessionCamera {
+class StandInCamera : public SessionCamera, public TrackingKit {
  public:
   SimTrackingKit frames;
-  TrackingKit& kit() override { return frames; }
-  void frameRan(Application&) override {}
   Pick pick(Application&, double, double) override { return {}; }
+  void start(Application& app) override { frames.start(app); }
+  bool started() const override { return frames.started(); }
+  std::vector<TrackingCamera*> cameras() override { return frames.cameras(); }
+  void raiseEvents(Application& app) override { frames.raiseEvents(app); }
 };
 
 TEST(FrameRecorder, OnAnotherKitTheItemsSeenAreTheTrackedTargetsWhereTheyStand) {
@@ -74,10 +76,10 @@ TEST(FrameRecorder, OnAnotherKitTheItemsSeenAreTheTrackedTargetsWhereTheyStand) 
   StandInCamera camera;
   RunOptions options;
   options.quiet = true;
-  options.recorder = &recorder;
-  options.camera = &camera;
+  options.listeners.push_back(&recorder);
+  host::Host host(defaultContent(), camera);
   std::ostringstream out;
-  SessionRunner runner(defaultContent(), options, out);
+  SessionRunner runner(host, options, out, camera);
   runner.startUp();
   camera.frames.show("T-03", sim::Pose{{0.01f, -0.02f, 0.3f}, {}});
   runner.run(parseSession("test.session", "frames 2\n"));
@@ -142,7 +144,7 @@ TEST(FrameRecorder, HandsALiveViewerItsFramesAsTheyComeAndNeverReachesItsLimit) 
   FrameRecorder recorder("", kLimit);
   RunOptions options;
   options.quiet = true;
-  options.recorder = &recorder;
+  options.listeners.push_back(&recorder);
   std::ostringstream out;
   SessionRunner runner(defaultContent(), options, out);
   runner.startUp();
@@ -162,7 +164,7 @@ TEST(FrameRecorder, HandsALiveViewerItsFramesAsTheyComeAndNeverReachesItsLimit) 
   ASSERT_TRUE(std::regex_search(allTaken, anchor, std::regex(R"re("(\d+)":"Card Dialog Anchor")re")));
   const std::optional<ObjectId> id = recorder.objectOf(std::stoi(anchor[1]));
   ASSERT_TRUE(id);
-  const auto* object = dynamic_cast<const SceneObject*>(runner.session().app().registry().get(*id));
+  const auto* object = dynamic_cast<const SceneObject*>(runner.host().app().registry().get(*id));
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->name(), "Card Dialog Anchor");
   EXPECT_FALSE(recorder.objectOf(1 << 30));
