@@ -16,11 +16,12 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
+#include "screen/node_box.h"
+#include "screen/picture_art.h"
+#include "screen/scene_layout.h"
+#include "screen/view.h"
 #include "sim/camera/frame_canvas.h"
 #include "sim/camera/panel_fit.h"
-#include "sim/view/node_box.h"
-#include "sim/view/scene_layout.h"
-#include "sim/view/picture_art.h"
 
 namespace ll::sim {
 
@@ -38,9 +39,9 @@ class Viewpoint {
       position_ = main->object().position();
       inverse_ = inverse(main->object().rotation());
     }
-    screenScale_ = std::min(frame.width / double(view::kScreenWidth), frame.height / double(view::kScreenHeight));
-    screenX_ = (frame.width - view::kScreenWidth * screenScale_) / 2;
-    screenY_ = (frame.height - view::kScreenHeight * screenScale_) / 2;
+    screenScale_ = std::min(frame.width / double(screen::kDesignWidth), frame.height / double(screen::kDesignHeight));
+    screenX_ = (frame.width - screen::kDesignWidth * screenScale_) / 2;
+    screenY_ = (frame.height - screen::kDesignHeight * screenScale_) / 2;
   }
 
   double depth(Vec3 world) const { return (inverse_ * (world - position_)).z; }
@@ -61,7 +62,7 @@ class Viewpoint {
   double screenScale_ = 1, screenX_ = 0, screenY_ = 0;
 };
 
-PlaneRect rectOf(const NodeBox& box) {
+PlaneRect rectOf(const screen::NodeBox& box) {
   return {box.left(), box.top(), box.width, box.height};
 }
 
@@ -98,7 +99,7 @@ class OverlayDrawing {
   }
 
   void scene() {
-    layout_ = view::layOut(app_.roots());
+    layout_ = screen::layOut(app_.roots());
     // The world far to near, then the screen's own UI over it.
     std::vector<std::pair<double, SceneObject*>> world;
     std::vector<SceneObject*> screen;
@@ -144,17 +145,17 @@ class OverlayDrawing {
                            kept->centre.y - (local.y - kept->middle.y) * kept->pixelsPerMetre);
       };
     }
-    if (!isOnScreen(node)) {
+    if (!screen::isOnScreen(node)) {
       return [this, position, rotation, scale](double x, double y) {
         return view_.world(position + rotation * Vec3{float(x * scale.x), float(y * scale.y), 0});
       };
     }
-    cv::Point2d anchor(view::kScreenWidth / 2.0, view::kScreenHeight / 2.0);
+    cv::Point2d anchor(screen::kDesignWidth / 2.0, screen::kDesignHeight / 2.0);
     for (const SceneObject* up = &node; up; up = up->parent()) {
       const std::string* picture = pictureOf(*up);
-      const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+      const screen::PictureArt* art = picture ? screen::findPictureArt(*picture) : nullptr;
       if (art && art->onScreen) {
-        anchor = {art->anchorX * view::kScreenWidth + art->offsetX, art->anchorY * view::kScreenHeight + art->offsetY};
+        anchor = {art->anchorX * screen::kDesignWidth + art->offsetX, art->anchorY * screen::kDesignHeight + art->offsetY};
         break;
       }
     }
@@ -194,11 +195,11 @@ class OverlayDrawing {
   // A panel of the world that would be drawn beyond the frame's edge is kept on it, with all it
   // holds (planeOf draws them through it). A panel inside a kept one moves with it.
   void keepOnFrame(const SceneObject& node) {
-    if (isOnScreen(node) || keptAbove(node)) return;
+    if (screen::isOnScreen(node) || keptAbove(node)) return;
     const std::string* picture = pictureOf(node);
-    const view::PictureArt* art = picture ? view::findPictureArt(*picture) : nullptr;
+    const screen::PictureArt* art = picture ? screen::findPictureArt(*picture) : nullptr;
     if (!art || art->style != "panel") return;
-    const std::optional<NodeBox> box = pictureBox(node, *picture);
+    const std::optional<screen::NodeBox> box = screen::pictureBox(node, *picture);
     const std::optional<FrameQuad> quad = box ? quadOf(planeOf(node), rectOf(*box)) : std::nullopt;
     if (!quad) return;
     cv::Point2d low(INFINITY, INFINITY), high(-INFINITY, -INFINITY);
@@ -240,7 +241,7 @@ class OverlayDrawing {
   void place(const SceneObject& parent, const SceneObject& child) {
     auto found = layout_.find(&child);
     if (found == layout_.end()) return;
-    const view::Placement& at = found->second;
+    const screen::Placement& at = found->second;
     if (at.hidden) {
       slots_[&child] = std::nullopt;
     } else if (at.onScreen) {
@@ -257,9 +258,9 @@ class OverlayDrawing {
     if (const LineRenderer* line = node.getComponent<LineRenderer>()) drawLine(node, *line);
     Color tint;
     const std::string* picture = pictureOf(node, &tint);
-    std::optional<NodeBox> box;
+    std::optional<screen::NodeBox> box;
     if (picture) {
-      box = pictureBox(node, *picture);
+      box = screen::pictureBox(node, *picture);
       if (box) {
         boxes_[&node] = *box;
         drawPicture(node, *picture, tint, plane, *box);
@@ -279,14 +280,14 @@ class OverlayDrawing {
       where = [this, at, scale](double x, double y) -> std::optional<cv::Point2d> {
         return view_.screen(at.x + x * scale.x, at.y - y * scale.y);
       };
-      if (std::optional<NodeBox> own = freeBox(node, toggle && !text)) rect = rectOf(*own);
+      if (std::optional<screen::NodeBox> own = screen::freeBox(node, toggle && !text)) rect = rectOf(*own);
     } else if (auto slot = slots_.find(&node); slot != slots_.end()) {
       if (!slot->second) return;  // the same text as a sibling's, already drawn
       rect = *slot->second;
       where = planeOf(*node.parent());
     } else if (auto parentBox = node.parent() ? boxes_.find(node.parent()) : boxes_.end(); parentBox != boxes_.end()) {
       rect = rectOf(parentBox->second);
-    } else if (std::optional<NodeBox> own = freeBox(node, toggle && !text)) {
+    } else if (std::optional<screen::NodeBox> own = screen::freeBox(node, toggle && !text)) {
       rect = rectOf(*own);
     }
     if (!rect) return;
@@ -316,7 +317,7 @@ class OverlayDrawing {
     }
     const SceneObject* parent = node.parent();
     const std::string* parentPicture = parent ? pictureOf(*parent) : nullptr;
-    const view::PictureArt* parentArt = parentPicture ? view::findPictureArt(*parentPicture) : nullptr;
+    const screen::PictureArt* parentArt = parentPicture ? screen::findPictureArt(*parentPicture) : nullptr;
     TextStyle style;
     style.left = parentArt && parentArt->style == "checkbox";
     drawText(cr_, text->shownText(), *quad, tinted(base, text->color), style);
@@ -334,14 +335,14 @@ class OverlayDrawing {
     for (const SceneObject* up = &node; up; up = up->parent()) {
       const std::string* picture = pictureOf(*up);
       if (!picture) continue;
-      if (const view::PictureArt* art = view::findPictureArt(*picture)) return parseCss(art->ink);
+      if (const screen::PictureArt* art = screen::findPictureArt(*picture)) return parseCss(art->ink);
       break;
     }
     return parseCss("#1e2433");
   }
 
   void drawPicture(SceneObject& node, const std::string& picture, Color tint, const PlaneMap& plane,
-                   const NodeBox& box) {
+                   const screen::NodeBox& box) {
     if (tint.a <= 0.003) return;
     // The printed face of the item the content lies on is what the camera already shows.
     const content::KitItem* item = content::findKitItem(picture);
@@ -349,7 +350,7 @@ class OverlayDrawing {
     const std::optional<FrameQuad> quad = quadOf(plane, rectOf(box));
     if (!quad) return;
     listControl(node, *quad);
-    const view::PictureArt* art = view::findPictureArt(picture);
+    const screen::PictureArt* art = screen::findPictureArt(picture);
     if (!art) {
       // A used card's picture, a ghost copy's face or a picture the artwork does not know: a
       // labelled paper box.
@@ -421,7 +422,7 @@ class OverlayDrawing {
 
   void drawLine(const SceneObject& node, const LineRenderer& line) {
     if (line.points().size() < 2 || line.color.a <= 0.003) return;
-    const bool screen = isOnScreen(node);
+    const bool screen = screen::isOnScreen(node);
     const Vec3 shift = line.useWorldSpace ? Vec3{} : shiftOf(node);
     std::vector<cv::Point2d> points;
     double depth = 0;
@@ -429,7 +430,7 @@ class OverlayDrawing {
       const Vec3 world = line.useWorldSpace ? point : node.transformPoint(point) + shift;
       std::optional<cv::Point2d> at;
       if (screen) {
-        at = view_.screen(view::kScreenWidth / 2.0 + world.x, view::kScreenHeight / 2.0 - world.y);
+        at = view_.screen(screen::kDesignWidth / 2.0 + world.x, screen::kDesignHeight / 2.0 - world.y);
       } else {
         at = view_.world(world);
         depth = view_.depth(world);
@@ -458,8 +459,8 @@ class OverlayDrawing {
   cairo_t* cr_;
   std::vector<DrawnControl>* controls_;
   cv::Size frame_;
-  std::unordered_map<const SceneObject*, NodeBox> boxes_;  // pictures drawn so far, for their children
-  view::Layout layout_;
+  std::unordered_map<const SceneObject*, screen::NodeBox> boxes_;  // pictures drawn so far, for their children
+  screen::Layout layout_;
   std::unordered_map<const SceneObject*, std::optional<PlaneRect>> slots_;  // none: not drawn
   std::unordered_map<const SceneObject*, cv::Point2d> screenPlaces_;
   std::unordered_map<const SceneObject*, Vec3> shifts_;  // world offsets of what is drawn moved  // centres on the 1280 x 720 screen

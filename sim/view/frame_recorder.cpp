@@ -18,7 +18,7 @@
 #include "runner/session_runner.h"
 #include "sim/kit/sim_tracking_kit.h"
 #include "sim/view/json_text.h"
-#include "sim/view/node_box.h"
+#include "screen/node_box.h"
 
 namespace ll::sim::view {
 
@@ -72,7 +72,7 @@ std::string size(float width, float height) {
   return out + "]";
 }
 
-std::string boxSize(const std::optional<NodeBox>& box) { return box ? size(box->width, box->height) : std::string(); }
+std::string boxSize(const std::optional<screen::NodeBox>& box) { return box ? size(box->width, box->height) : std::string(); }
 
 std::string poseJson(Vec3 position, Quat rotation) {
   std::string out = "[";
@@ -163,7 +163,7 @@ bool FrameRecorder::subtreeDraws(const SceneObject& node, std::unordered_map<con
   return result;
 }
 
-void FrameRecorder::recordNode(Session& session, const SceneObject& node, int parentId, const Layout& layout,
+void FrameRecorder::recordNode(Session& session, const SceneObject& node, int parentId, const screen::Layout& layout,
                                std::string& changes, std::string& names, std::vector<int>& order) {
   auto [it, isNew] = session.nodes.try_emplace(key(node));
   NodeState& state = it->second;
@@ -200,7 +200,7 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   // The place the layout gives it: 0 when hidden, else [x, y, width, height] and, on the screen,
   // the anchor the place is taken from.
   if (auto placed = layout.find(&node); placed != layout.end()) {
-    const Placement& at = placed->second;
+    const screen::Placement& at = placed->second;
     std::string value = "0";
     if (!at.hidden) {
       value = "[";
@@ -250,7 +250,7 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   // once per picture.
   if (picture) {
     if (state.sizedPicture != *picture || state.pictureSize.empty()) {
-      state.pictureSize = boxSize(pictureBox(node, *picture));
+      state.pictureSize = boxSize(screen::pictureBox(node, *picture));
       state.sizedPicture = *picture;
     }
     if (!state.pictureSize.empty()) field('Z', state.pictureSize);
@@ -269,7 +269,7 @@ void FrameRecorder::recordNode(Session& session, const SceneObject& node, int pa
   // A text or a toggle with no picture here or on its parent gets a box of its own, once.
   const bool parentPictured = node.parent() && node.parent()->getComponent<Image>();
   if (!picture && (text || toggle) && !parentPictured) {
-    if (state.size.empty()) state.size = boxSize(freeBox(node, toggle != nullptr && !text));
+    if (state.size.empty()) state.size = boxSize(screen::freeBox(node, toggle != nullptr && !text));
     if (!state.size.empty()) field('Z', state.size);
   }
   if (const Button* button = node.getComponent<Button>()) {
@@ -343,7 +343,7 @@ void FrameRecorder::recordFrame(const Application& app,
   std::unordered_map<const SceneObject*, bool> memo;
   for (const SceneObject* root : app.roots()) subtreeDraws(*root, memo);
 
-  const Layout layout = layOut(app.roots());
+  const screen::Layout layout = screen::layOut(app.roots());
   std::string changes, names;
   std::vector<int> order;
   std::function<void(const SceneObject&, int)> visit = [&](const SceneObject& node, int parentId) {
@@ -435,7 +435,7 @@ void FrameRecorder::commandTarget(const SceneObject& node) {
   last.pop_back();
   last += ",\"at\":[";
   vec3(last, node.position(), kPositionDecimals);
-  last += isOnScreen(node) ? ",1]" : ",0]";
+  last += screen::isOnScreen(node) ? ",1]" : ",0]";
   // A node the page draws is found there by its id (a screen control is placed by the page).
   auto known = session.nodes.find(key(node));
   if (known != session.nodes.end()) last += ",\"on\":" + std::to_string(known->second.id);

@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "runner/session_listener.h"
-#include "sim/view/scene_layout.h"
+#include "screen/scene_layout.h"
 
 namespace ll {
 class Application;
@@ -111,7 +111,7 @@ class FrameRecorder : public SessionListener {
   Session& current();
   // `seenPose` gives the JSON pose of an item the camera sees, or "0" when it sees none.
   void recordFrame(const Application& app, const std::function<std::string(const TrackedTarget&)>& seenPose);
-  void recordNode(Session& session, const SceneObject& node, int parentId, const Layout& layout,
+  void recordNode(Session& session, const SceneObject& node, int parentId, const screen::Layout& layout,
                   std::string& changes, std::string& names, std::vector<int>& order);
   bool draws(const SceneObject& node) const;
   bool subtreeDraws(const SceneObject& node, std::unordered_map<const SceneObject*, bool>& memo) const;

@@ -2,8 +2,9 @@
 
 #include "content/card_layout.h"
 #include "content/kit_items.h"
+#include "screen/picture_art.h"
+#include "screen/view.h"
 #include "sim/view/json_text.h"
-#include "sim/view/picture_art.h"
 #include "sim/view/qr_matrix.h"
 
 namespace ll::sim::view {
@@ -98,7 +99,7 @@ std::string itemsJson(const content::ContentFiles& files) {
 std::string artJson() {
   std::string out = "{";
   bool first = true;
-  for (const PictureArt& art : pictureArt()) {
+  for (const screen::PictureArt& art : screen::pictureArt()) {
     out += first ? "" : ",";
     first = false;
     appendJsonString(out, art.name);
@@ -133,7 +134,7 @@ std::string artJson() {
 }  // namespace
 
 std::string painterKitJson(const content::ContentFiles& files) {
-  return "{\"version\":1,\"screen\":[" + std::to_string(kScreenWidth) + "," + std::to_string(kScreenHeight) +
+  return "{\"version\":1,\"screen\":[" + std::to_string(screen::kDesignWidth) + "," + std::to_string(screen::kDesignHeight) +
          "],\"items\":" + itemsJson(files) + ",\"art\":" + artJson() + "}";
 }
 

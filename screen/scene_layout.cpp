@@ -1,4 +1,4 @@
-#include "sim/view/scene_layout.h"
+#include "screen/scene_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,11 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/toggle.h"
-#include "sim/view/node_box.h"
-#include "sim/view/picture_art.h"
+#include "screen/node_box.h"
+#include "screen/picture_art.h"
+#include "screen/view.h"
 
-namespace ll::sim::view {
+namespace ll::screen {
 
 namespace {
 
@@ -191,10 +192,10 @@ void layOutScreenCanvas(const std::vector<Facts>& children, Layout& place) {
   const Vec3 p = panel->node->localPosition(), scale = panel->node->localScale();
   const float w = panel->box->width * scale.x, h = panel->box->height * scale.y;
   const float left = -panel->box->pivotX * w, top = panel->box->pivotY * h;
-  const float anchorX = panel->art && panel->art->onScreen ? panel->art->anchorX * kScreenWidth + panel->art->offsetX
-                                                           : kScreenWidth / 2.0f;
-  const float anchorY = panel->art && panel->art->onScreen ? panel->art->anchorY * kScreenHeight + panel->art->offsetY
-                                                           : kScreenHeight / 2.0f;
+  const float anchorX = panel->art && panel->art->onScreen ? panel->art->anchorX * kDesignWidth + panel->art->offsetX
+                                                           : kDesignWidth / 2.0f;
+  const float anchorY = panel->art && panel->art->onScreen ? panel->art->anchorY * kDesignHeight + panel->art->offsetY
+                                                           : kDesignHeight / 2.0f;
   for (std::size_t i = 0; i < loose.size(); ++i) {
     Placement& at = place[loose[i]->node];
     at = {p.x + left + w / 2, p.y + top - h * (0.3f + 0.3f * i)};
@@ -242,4 +243,4 @@ Layout layOut(const std::vector<SceneObject*>& roots) {
   return place;
 }
 
-}  // namespace ll::sim::view
+}  // namespace ll::screen

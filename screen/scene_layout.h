@@ -12,7 +12,7 @@
 
 #include "engine/scene/scene_object.h"
 
-namespace ll::sim::view {
+namespace ll::screen {
 
 struct Placement {
   // Where the node's origin goes, in its parent's units; on the screen, pixels of the 1280 x 720
@@ -33,4 +33,4 @@ using Layout = std::unordered_map<const SceneObject*, Placement>;
 // The places of the active nodes under `roots` that the rules above move; the rest keep theirs.
 Layout layOut(const std::vector<SceneObject*>& roots);
 
-}  // namespace ll::sim::view
+}  // namespace ll::screen

@@ -1,5 +1,5 @@
 #pragma once
-// How the session page draws each picture that the scene's images and sprites name. The scene
+// How every picture draws each picture that the scene's images and sprites name. The scene
 // gives a picture by name, with its colour and fill; the artwork behind the name (its size in the
 // node's own units, its shape, its colours) is described here. A picture named after a printed
 // item (T-03, Page-1, ...) is drawn as that item's face and needs no entry; so is a picture that
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ll::sim::view {
+namespace ll::screen {
 
 enum class ArtSize {
   Fixed,      // width x height in the node's own units (screen pictures: pixels)
@@ -18,14 +18,14 @@ enum class ArtSize {
 
 struct PictureArt {
   std::string name;
-  std::string style;  // the page's drawing routine: panel, character, qr, glow, coin, ...
+  std::string style;  // how it is drawn (pictures.cpp): panel, character, qr, glow, coin, ...
   ArtSize size = ArtSize::Fixed;
   float width = 0, height = 0;
   std::string fill;      // CSS colour of the artwork before the image's tint
   std::string ink;       // CSS colour of its lines and lettering
   std::string caption;   // lettering that is part of the artwork
   float pivotX = 0.5f, pivotY = 0.5f;  // the node's origin within the picture, from its top left
-  // Pictures on the screen (under a root UI canvas) are placed on a 1280 x 720 screen: the anchor
+  // Pictures on the screen (under a root UI canvas) are placed on the design screen (view.h): the anchor
   // is a point of the screen as a fraction of its size, the offset moves from there in pixels.
   bool onScreen = false;
   float anchorX = 0.5f, anchorY = 0.5f, offsetX = 0, offsetY = 0;
@@ -36,8 +36,4 @@ const std::vector<PictureArt>& pictureArt();
 // The entry for `name`, or nullptr.
 const PictureArt* findPictureArt(const std::string& name);
 
-// Screen size the page lays screen pictures out on, in pixels.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
-
-}  // namespace ll::sim::view
+}  // namespace ll::screen

@@ -1,4 +1,4 @@
-#include "sim/view/scene_layout.h"
+#include "screen/scene_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 
-namespace ll::sim::view {
+namespace ll::screen {
 namespace {
 
 class SceneLayout : public ::testing::Test {
@@ -91,4 +91,4 @@ TEST_F(SceneLayout, LaysAPanelsTextOverItsButtonsSideBySideAndDrawsRepeatedWords
 }
 
 }  // namespace
-}  // namespace ll::sim::view
+}  // namespace ll::screen

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/scene/scene_object.h"
-#include "sim/view/picture_art.h"
+#include "screen/picture_art.h"
 
-namespace ll::sim {
+namespace ll::screen {
 
 struct NodeBox {
   float width = 0, height = 0;
@@ -29,4 +29,4 @@ std::optional<NodeBox> pictureBox(const SceneObject& node, const std::string& pi
 // The box of a text (or a toggle) that has no picture to sit in.
 std::optional<NodeBox> freeBox(const SceneObject& node, bool toggle);
 
-}  // namespace ll::sim
+}  // namespace ll::screen

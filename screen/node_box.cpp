@@ -1,4 +1,4 @@
-#include "sim/view/node_box.h"
+#include "screen/node_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "content/kit_items.h"
 #include "engine/ui/image.h"
 
-namespace ll::sim {
+namespace ll::screen {
 
 namespace {
 
@@ -64,15 +64,15 @@ std::optional<NodeBox> pictureBox(const SceneObject& node, const std::string& pi
     const content::ItemLayout& layout = content::layoutFor(*item);
     return box(layout.width / 1000, layout.height / 1000);
   }
-  if (const view::PictureArt* art = view::findPictureArt(picture)) {
+  if (const PictureArt* art = findPictureArt(picture)) {
     NodeBox out;
     out.pivotX = art->pivotX;
     out.pivotY = art->pivotY;
-    if (art->size == view::ArtSize::FitsItem) {
+    if (art->size == ArtSize::FitsItem) {
       const content::KitItem* item = itemAround(node);
       out.width = item ? content::layoutFor(*item).width / 1000 : 0.06f;
       out.height = item ? content::layoutFor(*item).height / 1000 : 0.09f;
-    } else if (art->size == view::ArtSize::Metres) {
+    } else if (art->size == ArtSize::Metres) {
       const float scale = node.parent() ? largestScale(*node.parent()) : 1;
       if (!(scale > 0)) return std::nullopt;
       out.width = art->width / scale;
@@ -99,4 +99,4 @@ std::optional<NodeBox> freeBox(const SceneObject& node, bool toggle) {
                 : box(kWorldTextWidth / scale, kWorldTextHeight / scale);
 }
 
-}  // namespace ll::sim
+}  // namespace ll::screen

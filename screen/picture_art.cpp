@@ -1,6 +1,8 @@
-#include "sim/view/picture_art.h"
+#include "screen/picture_art.h"
 
-namespace ll::sim::view {
+#include "screen/view.h"
+
+namespace ll::screen {
 
 namespace {
 
@@ -84,14 +86,14 @@ std::vector<PictureArt> makeArt() {
   art.push_back(metres("transaction_card_copy", "cardicon", 0.024f, 0.036f, "#f4efe6", "#7a4a22", "T copy"));
   art.push_back(metres("contract_card_copy", "cardicon", 0.024f, 0.036f, "#eef3ff", "#2d4f7a", "C copy"));
   // On the screen, in pixels of a 1280 x 720 screen.
-  art.push_back(onScreen(fixed("splash", "splash", kScreenWidth, kScreenHeight, "#14213d", "#fca311", "ledgerlens"),
+  art.push_back(onScreen(fixed("splash", "splash", kDesignWidth, kDesignHeight, "#14213d", "#fca311", "ledgerlens"),
                          0.5f, 0.5f));
   art.push_back(onScreen(fixed("find_marker_hint", "hint", 420, 250, "rgba(255, 255, 255, 0.9)", "#ffffff",
                                "Point the camera at a card, a page or a board"),
                          0.5f, 0.5f));
   art.push_back(onScreen(fixed("qr_found_badge", "badge", 240, 44, "#2e9e5b", "#ffffff", "QR code read"), 0.5f, 0,
                          0, 40));
-  art.push_back(onScreen(fixed("blackout", "rect", kScreenWidth, kScreenHeight, "#ffffff", "#ffffff"), 0.5f, 0.5f));
+  art.push_back(onScreen(fixed("blackout", "rect", kDesignWidth, kDesignHeight, "#ffffff", "#ffffff"), 0.5f, 0.5f));
   art.push_back(onScreen(pivot(fixed("language_panel", "panel", 64, 48, "#fffdf6", "#2b2b2b"), 1, 0), 1, 0, -16, 16));
   art.push_back(onScreen(fixed("language_button", "roundbutton", 56, 56, "#ffffff", "#2f7de1"), 1, 0, -44, 44));
   art.push_back(onScreen(fixed("language_icon", "globe", 36, 36, "#ffffff", "#2f7de1"), 1, 0, -44, 44));
@@ -114,4 +116,4 @@ const PictureArt* findPictureArt(const std::string& name) {
 }
 
 
-}  // namespace ll::sim::view
+}  // namespace ll::screen
